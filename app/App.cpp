@@ -1,0 +1,78 @@
+#include "App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Log.h"
+#include "platform/Report.h"
+
+namespace sk {
+
+namespace {
+constexpr const char* kDefaultScene = "SceneInGame";
+constexpr double kDefaultHeadlessSeconds = 60;
+
+bool writeReport(const std::string& path, long frames, double simSeconds, double wallSeconds) {
+  nlohmann::json j = report::build();
+  j["frames"] = frames;
+  j["sim_seconds"] = simSeconds;
+  j["wall_seconds"] = wallSeconds;
+  return files::writeAtomic(path, j.dump(2) + "\n");
+}
+}  // namespace
+
+int runApp(const Options& o) {
+  auto wallStart = std::chrono::steady_clock::now();
+  Engine engine(o.contentDir.empty() ? std::string(SK_CONTENT_DIR) : o.contentDir);
+  report::enable(!o.reportFile.empty());
+
+  std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
+  engine.setDataDir(dataDir);
+  if (!files::makeDirs(dataDir)) log::warning("cannot create the data folder " + dataDir + "; nothing will be saved");
+  engine.prefs().open(files::join(dataDir, "prefs.sqlite"));
+  engine.random().seed(o.seed.value_or(uint64_t(std::chrono::system_clock::now().time_since_epoch().count())));
+
+  InputScript script;
+  if (!o.inputFile.empty()) {
+    auto text = files::read(o.inputFile);
+    if (!text) {
+      std::fprintf(stderr, "skarnorid: cannot read the input script %s\n", o.inputFile.c_str());
+      return 2;
+    }
+    std::string err;
+    if (!script.parse(*text, err)) {
+      std::fprintf(stderr, "skarnorid: %s: %s\n", o.inputFile.c_str(), err.c_str());
+      return 2;
+    }
+  }
+
+  applyGameOptions(o, engine);
+  std::string scene = o.scene.empty() ? kDefaultScene : o.scene;
+  try {
+    engine.loadSceneNow(scene);
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "skarnorid: %s\n", e.what());
+    return 1;
+  }
+
+  if (!o.headless) log::info("no window host in this build; running headless");
+  HeadlessHost host(engine);
+  HeadlessOptions ho;
+  ho.seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
+  ho.script = &script;
+  long frames = host.run(ho);
+
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (!o.reportFile.empty() && !writeReport(o.reportFile, frames, engine.time().time, wall)) {
+    std::fprintf(stderr, "skarnorid: cannot write the report %s\n", o.reportFile.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace sk

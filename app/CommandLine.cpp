@@ -1,0 +1,113 @@
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "run/Version.h"
+
+namespace sk {
+
+std::string usageText() {
+  return std::string(gameVersion()) + "\nUsage: skarnorid [options]\n"
+         "  --headless             run without a window (fixed frame time, null renderer and audio)\n"
+         "  --scene NAME           scene to start in (default: the start-up scene)\n"
+         "  --mode MODE            oneway | twoway | race | racet\n"
+         "  --level LEVEL          race opponent: basic | medium | hard | extreme\n"
+         "  --night                ride at night\n"
+         "  --seconds N            run N seconds, then quit\n"
+         "  --seed N               seed the random source, so a run repeats frame by frame\n"
+         "  --input FILE           scripted input (timed touches, back key, tilt, pause, resume)\n"
+         "  --data-dir DIR         where preferences and the inventory live\n"
+         "  --content DIR          game data folder (default: the one built in)\n"
+         "  --report FILE          write a JSON report of the run when the program ends\n"
+         "  --help                 this text\n";
+}
+
+namespace {
+bool parseNumber(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+bool parseUnsigned(const std::string& s, unsigned long long& out) {
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (errno != 0 || end != s.c_str() + s.size()) return false;
+  out = v;
+  return true;
+}
+int indexOf(const std::string& s, std::initializer_list<const char*> names) {
+  int i = 0;
+  for (const char* n : names) {
+    if (s == n) return i;
+    ++i;
+  }
+  return -1;
+}
+}  // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
+  auto fail = [](std::string msg) { return ParseResult{false, std::move(msg)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--night") {
+      o.night = true;
+    } else if (a == "--scene") {
+      if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+      o.scene = v;
+    } else if (a == "--mode") {
+      if (!value(v)) return fail("--mode needs one of: oneway, twoway, race, racet");
+      // eGameMode numbers: OneWay 0, TwoWay 1, Race 2, RaceT 4.
+      int idx = indexOf(v, {"oneway", "twoway", "race", "racet"});
+      if (idx < 0) return fail("unknown mode '" + v + "' (oneway, twoway, race, racet)");
+      o.mode = idx == 3 ? 4 : idx;
+    } else if (a == "--level") {
+      if (!value(v)) return fail("--level needs one of: basic, medium, hard, extreme");
+      int idx = indexOf(v, {"basic", "medium", "hard", "extreme"});
+      if (idx < 0) return fail("unknown level '" + v + "' (basic, medium, hard, extreme)");
+      o.level = idx;
+    } else if (a == "--seconds") {
+      double d;
+      if (!value(v) || !parseNumber(v, d) || d <= 0 || d > 1e7) return fail("--seconds needs a positive number");
+      o.seconds = d;
+    } else if (a == "--seed") {
+      unsigned long long s;
+      if (!value(v) || !parseUnsigned(v, s)) return fail("--seed needs a whole number of 0 or more");
+      o.seed = s;
+    } else if (a == "--input") {
+      if (!value(v) || v.empty()) return fail("--input needs a file");
+      o.inputFile = v;
+    } else if (a == "--data-dir") {
+      if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+      o.dataDir = v;
+    } else if (a == "--content") {
+      if (!value(v) || v.empty()) return fail("--content needs a folder");
+      o.contentDir = v;
+    } else if (a == "--report") {
+      if (!value(v) || v.empty()) return fail("--report needs a file");
+      o.reportFile = v;
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  return {};
+}
+
+}  // namespace sk

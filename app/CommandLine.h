@@ -1,0 +1,32 @@
+// The game binary's command line.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+struct Options {
+  bool headless = false;
+  std::string scene;  // empty: the start-up scene
+  std::optional<int> mode;    // eGameMode value
+  std::optional<int> level;   // eIALevel value
+  bool night = false;
+  std::optional<double> seconds;
+  std::optional<unsigned long long> seed;
+  std::string inputFile;
+  std::string dataDir;
+  std::string reportFile;
+  std::string contentDir;
+  bool help = false;
+};
+
+struct ParseResult {
+  bool ok = true;
+  std::string error;  // what was wrong, for the user
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args, Options& out);
+std::string usageText();
+
+}  // namespace sk

@@ -1,0 +1,57 @@
+#include "platform/Component.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Log.h"
+
+namespace sk {
+
+void Component::setEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  if (!owner_->isPrototype()) engine().componentEnabledChanged(*this);
+}
+
+void Component::invoke(const std::string& name, float delay) { invoke(name, delay, nullptr); }
+
+void Component::invoke(const std::string& name, float delay, std::function<void()> fn) {
+  engine().delayedCalls().push_back({Handle<Component>(this), name, double(delay), -1.f, std::move(fn)});
+}
+
+void Component::invokeRepeating(const std::string& name, float delay, float repeat) {
+  engine().delayedCalls().push_back({Handle<Component>(this), name, double(delay), std::max(repeat, 0.0001f), nullptr});
+}
+
+void Component::cancelInvoke(const std::string& name) {
+  for (auto& d : engine().delayedCalls())
+    if (d.owner.get() == this && d.name == name) d.owner.reset();
+}
+
+void Component::cancelInvoke() {
+  for (auto& d : engine().delayedCalls())
+    if (d.owner.get() == this) d.owner.reset();
+}
+
+bool Component::isInvoking(const std::string& name) const {
+  for (auto& d : owner_->engine().delayedCalls())
+    if (d.owner.get() == this && d.name == name) return true;
+  return false;
+}
+
+int Component::startRoutine(Routine r) { return engine().addRoutine(*this, std::move(r)); }
+void Component::stopRoutine(int id) {
+  if (id > 0) engine().stopRoutines(*this, id);
+}
+void Component::stopAllRoutines() { engine().stopRoutines(*this, 0); }
+
+MsgResult Component::receive(std::string_view message, const MsgArg& arg) {
+  const MessageDesc* m = type().findMessage(message);
+  if (!m) return std::nullopt;
+  return m->call(*this, arg);
+}
+
+bool Component::answers(std::string_view message) const { return type().findMessage(message) != nullptr; }
+
+}  // namespace sk

@@ -1,0 +1,542 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+
+#include "platform/Content.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace sk {
+
+namespace {
+thread_local Engine* g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+Engine::Engine(std::string contentDir)
+    : content_(std::make_unique<Content>(std::move(contentDir))),
+      physics_(std::make_unique<NullPhysics>()),
+      renderer_(std::make_unique<NullRenderer>()),
+      audio_(std::make_unique<NullAudio>()) {
+  previous_ = g_current;
+  g_current = this;
+  dataDir_ = files::defaultDataDir();
+}
+
+Engine::~Engine() {
+  // Everything goes, survivors included, in the usual disable/destroy order.
+  for (GameObject* r : roots_) destroy(r);
+  for (int guard = 0; guard < 8 && !pendingDestroy_.empty(); ++guard) endOfFrame();
+  routines_.clear();
+  delayed_.clear();
+  objects_.clear();
+  prototypes_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+// ---- objects ----
+
+void Engine::registerObject(std::unique_ptr<GameObject> o, Transform* parent) {
+  GameObject* raw = o.get();
+  if (raw->prototype_) {
+    prototypes_.push_back(std::move(o));
+    if (parent) {
+      raw->transform_.parent_ = parent;
+      parent->children_.push_back(&raw->transform_);
+    }
+    return;
+  }
+  objects_.push_back(std::move(o));
+  if (parent) {
+    raw->transform_.parent_ = parent;
+    parent->children_.push_back(&raw->transform_);
+    raw->activeInHierarchy_ = raw->activeSelf_ && parent->gameObject().activeInHierarchy();
+  } else {
+    roots_.push_back(raw);
+  }
+}
+
+GameObject* Engine::createObject(const std::string& name, Transform* parent) {
+  auto o = std::make_unique<GameObject>(*this, name);
+  GameObject* raw = o.get();
+  raw->awakeDone_ = true;
+  registerObject(std::move(o), parent);
+  return raw;
+}
+
+GameObject* Engine::instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Transform* parent) {
+  if (t.empty()) {
+    log::error("instantiate: no template given");
+    return nullptr;
+  }
+  GameObject* o = nullptr;
+  try {
+    o = content_->buildTemplate(*this, t.name, parent, false);
+  } catch (const ContentError& e) {
+    log::error(e.what());
+    return nullptr;
+  }
+  o->transform().setPosition(position);
+  o->transform().setRotation(rotation);
+  awakeTree(*o);
+  return o;
+}
+
+GameObject* Engine::instantiate(const TemplateRef& t, Transform* parent) {
+  if (t.empty()) {
+    log::error("instantiate: no template given");
+    return nullptr;
+  }
+  GameObject* o = nullptr;
+  try {
+    o = content_->buildTemplate(*this, t.name, parent, false);
+  } catch (const ContentError& e) {
+    log::error(e.what());
+    return nullptr;
+  }
+  awakeTree(*o);
+  return o;
+}
+
+GameObject* Engine::prototype(const std::string& name) {
+  for (auto& p : prototypes_)
+    if (!p->transform().parent() && p->name == name) return p.get();
+  try {
+    GameObject* o = content_->buildTemplate(*this, name, nullptr, true);
+    o->name = name;  // keyed by template name
+    return o;
+  } catch (const ContentError& e) {
+    log::error(e.what());
+    return nullptr;
+  }
+}
+
+void Engine::awakeTree(GameObject& root) {
+  std::vector<GameObject*> tree;
+  collectTree(root, tree);
+  for (GameObject* o : tree) o->awakeDone_ = true;
+  // All awakes first, then the enables, so awake can rely on siblings' fields only.
+  for (GameObject* o : tree) {
+    if (!o->activeInHierarchy_) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (!c->awoken_ && !c->destroying_) {
+        c->awoken_ = true;
+        c->awake();
+      }
+    }
+  }
+  for (GameObject* o : tree)
+    for (size_t i = 0; i < o->components_.size(); ++i) componentEnabledChanged(*o->components_[i]);
+}
+
+void Engine::discard(GameObject* root) {
+  std::vector<GameObject*> tree;
+  collectTree(*root, tree);
+  if (Transform* p = root->transform_.parent_) {
+    auto& s = p->children_;
+    s.erase(std::remove(s.begin(), s.end(), &root->transform_), s.end());
+    root->transform_.parent_ = nullptr;
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
+  }
+  for (GameObject* o : tree) {
+    o->destroying_ = o->gone_ = true;
+    for (auto& c : o->components_) c->destroying_ = true;
+  }
+  auto dying = [](Component* c) { return c->destroying_; };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());
+  auto gone = [](auto& o) { return o->gone_; };
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), gone), objects_.end());
+  prototypes_.erase(std::remove_if(prototypes_.begin(), prototypes_.end(), gone), prototypes_.end());
+}
+
+void Engine::onComponentAttached(Component* c) {
+  components_.push_back(c);
+  GameObject& o = *c->owner_;
+  if (o.awakeDone_ && o.activeInHierarchy_) {
+    c->awoken_ = true;
+    c->awake();
+    componentEnabledChanged(*c);
+  }
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+  GameObject& o = *c.owner_;
+  if (!o.awakeDone_ || o.prototype_) return;
+  bool want = c.enabled_ && o.activeInHierarchy_ && !c.destroying_ && !o.destroying_;
+  if (want && !c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+    want = c.enabled_ && o.activeInHierarchy_ && !c.destroying_ && !o.destroying_;
+  }
+  if (want && !c.enabledCalled_) {
+    c.enabledCalled_ = true;
+    c.onEnable();
+    if (!c.started_) pendingStart_.push_back(&c);
+  } else if (!want && c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    c.onDisable();
+  }
+}
+
+void Engine::activeChanged(GameObject& o, bool) {
+  if (!o.awakeDone_) return;
+  for (size_t i = 0; i < o.components_.size(); ++i) componentEnabledChanged(*o.components_[i]);
+}
+
+void Engine::reparented(GameObject& o, Transform* oldParent) {
+  if (o.prototype_) return;
+  bool wasRoot = oldParent == nullptr, isRoot = o.transform_.parent_ == nullptr;
+  if (wasRoot && !isRoot) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+  if (!wasRoot && isRoot) roots_.push_back(&o);
+  bool parentActive = isRoot || o.transform_.parent_->gameObject().activeInHierarchy();
+  o.refreshActive(parentActive);
+}
+
+void Engine::destroy(GameObject* o, float delay) {
+  if (!o || o->destroying_ || o->prototype_) return;
+  if (delay > 0) {
+    Handle<GameObject> h(o);
+    // Owned by a helper component-less record: keyed to nothing, it fires unless the target went.
+    delayed_.push_back({Handle<Component>(), "", double(delay), -1.f, [this, h] {
+                          if (auto* t = h.get()) destroy(t);
+                        }});
+    return;
+  }
+  std::vector<GameObject*> tree;
+  collectTree(*o, tree);
+  for (GameObject* t : tree) t->destroying_ = true;
+  pendingDestroy_.push_back(o);
+}
+
+void Engine::destroy(Component* c) {
+  if (!c || c->destroying_) return;
+  c->destroying_ = true;
+  pendingComponentDestroy_.push_back(c);
+}
+
+void Engine::dontDestroyOnLoad(GameObject* o) {
+  if (!o) return;
+  o->transform().root()->gameObject().survivesLoad_ = true;
+}
+
+void Engine::collectTree(GameObject& o, std::vector<GameObject*>& out) {
+  out.push_back(&o);
+  for (Transform* c : o.transform_.children_) collectTree(c->gameObject(), out);
+}
+
+// ---- look-ups ----
+
+void Engine::visit(const std::function<bool(GameObject&)>& f) const {
+  // Explicit stack so deep trees do not recurse.
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroying_) continue;
+    if (!f(*o)) return;
+    auto& ch = o->transform_.children_;
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+}
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+  if (nameOrPath.empty()) return nullptr;
+  size_t slash = nameOrPath.find('/');
+  if (slash != std::string_view::npos) {
+    std::string_view first = nameOrPath.substr(0, slash);
+    for (GameObject* r : roots_)
+      if (!r->destroying_ && r->name == first)
+        if (Transform* t = r->transform().find(nameOrPath.substr(slash + 1)))
+          if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+    return nullptr;
+  }
+  GameObject* found = nullptr;
+  visit([&](GameObject& o) {
+    if (o.activeInHierarchy_ && o.name == nameOrPath) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  visit([&](GameObject& o) {
+    if (o.activeInHierarchy_ && o.tag == tag) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+void Engine::findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  visit([&](GameObject& o) {
+    if (o.activeInHierarchy_ && o.tag == tag) out.push_back(&o);
+    return true;
+  });
+}
+
+std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  findGameObjectsWithTag(tag, out);
+  return out;
+}
+
+// ---- scenes ----
+
+void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
+
+void Engine::clearScene() {
+  for (GameObject* r : roots_)
+    if (!r->survivesLoad_) destroy(r);
+  for (int guard = 0; guard < 8 && !pendingDestroy_.empty(); ++guard) endOfFrame();
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+  clearScene();
+  std::vector<GameObject*> built = content_->buildScene(*this, name);
+  sceneName_ = name;
+  for (GameObject* o : built) awakeTree(*o);
+}
+
+// ---- the frame ----
+
+void Engine::post(std::function<void()> f) { posted_.push_back(std::move(f)); }
+
+void Engine::setApplicationPaused(bool paused) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->awoken_ && !c->destroying_ && !c->owner_->destroying_) c->onApplicationPause(paused);
+  }
+}
+
+void Engine::runLifecycle(void (Component::*fn)()) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->enabledCalled_ && !c->destroying_ && !c->owner_->destroying_) (c->*fn)();
+  }
+}
+
+void Engine::frame(float realDt) {
+  if (realDt < 0) realDt = 0;
+  time_.unscaledDeltaTime = realDt;
+  time_.deltaTime = std::min(realDt, time_.maximumDeltaTime) * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += realDt;
+  time_.smoothDeltaTime += (realDt - time_.smoothDeltaTime) * 0.1f;
+  ++time_.frameCount;
+
+  // 1. Outside answers arrive between frames.
+  postedRunning_.swap(posted_);
+  for (auto& f : postedRunning_) f();
+  postedRunning_.clear();
+
+  // 2. First frame of new components (including those created by other starts).
+  for (int pass = 0; pass < 8 && !pendingStart_.empty(); ++pass) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* c : batch)
+      if (!c->started_ && c->enabledCalled_ && !c->destroying_ && !c->owner_->destroying_) {
+        c->started_ = true;
+        c->start();
+      }
+  }
+
+  // 3. Physics.
+  fixedSteps();
+  // 4.-6.
+  runLifecycle(&Component::update);
+  runDelayed();
+  runRoutines();
+  runLifecycle(&Component::lateUpdate);
+  // 7.
+  audio_->update(*this);
+  renderer_->render(*this);
+  // 8.
+  endOfFrame();
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    try {
+      loadSceneNow(name);
+    } catch (const ContentError& e) {
+      log::error(e.what());
+    }
+  }
+}
+
+void Engine::fixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  float saved = time_.deltaTime;
+  while (fixedAccumulator_ >= time_.fixedDeltaTime) {
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    runLifecycle(&Component::fixedUpdate);
+    physics_->step(*this, time_.fixedDeltaTime);
+    time_.fixedTime += time_.fixedDeltaTime;
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+  }
+  time_.inFixedStep = false;
+  time_.deltaTime = saved;
+}
+
+void Engine::runDelayed() {
+  size_t n = delayed_.size();
+  bool anyDead = false;
+  for (size_t i = 0; i < n; ++i) {
+    Delayed& d = delayed_[i];
+    bool ownerless = d.name.empty() && d.fn;  // engine-owned (delayed destroy)
+    Component* c = d.owner.get();
+    if (!ownerless && (!c || c->destroying_ || c->owner_->destroying_)) {
+      d.owner.reset();
+      d.fn = nullptr;
+      d.name.clear();
+      anyDead = true;
+      continue;
+    }
+    d.remaining -= time_.deltaTime;
+    if (d.remaining > 0) continue;
+    std::function<void()> fn = d.fn;
+    std::string name = d.name;
+    if (d.repeat > 0) {
+      d.remaining += d.repeat;
+    } else {
+      d.owner.reset();
+      d.fn = nullptr;
+      d.name.clear();
+      anyDead = true;
+    }
+    if (fn) fn();
+    else if (c) c->receive(name, {});
+  }
+  if (anyDead)
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [](const Delayed& d) { return !d.owner && !d.fn && d.name.empty(); }),
+                   delayed_.end());
+}
+
+int Engine::addRoutine(Component& owner, Routine r) {
+  if (!r) return 0;
+  int id = nextRoutineId_++;
+  routines_.push_back({Handle<Component>(&owner), id, std::move(r)});
+  size_t idx = routines_.size() - 1;
+  routines_[idx].routine.resume();
+  if (routines_[idx].routine.error()) {
+    try {
+      std::rethrow_exception(routines_[idx].routine.error());
+    } catch (const std::exception& e) {
+      log::error(std::string("routine failed: ") + e.what());
+    }
+  }
+  return id;
+}
+
+void Engine::stopRoutines(Component& owner, int id) {
+  for (auto& r : routines_)
+    if (r.owner.get() == &owner && (id == 0 || r.id == id)) r.owner.reset();
+}
+
+void Engine::runRoutines() {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = routines_[i].owner.get();
+    if (!c || c->destroying_ || c->owner_->destroying_ || !c->owner_->activeInHierarchy_ ||
+        routines_[i].routine.done()) {
+      routines_[i].owner.reset();
+      continue;
+    }
+    RoutineWait& w = routines_[i].routine.wait();
+    bool go = false;
+    switch (w.kind) {
+      case RoutineWait::Kind::Frame: go = true; break;
+      case RoutineWait::Kind::Scaled: w.remaining -= time_.deltaTime; go = w.remaining <= 0; break;
+      case RoutineWait::Kind::Real: w.remaining -= time_.unscaledDeltaTime; go = w.remaining <= 0; break;
+      case RoutineWait::Kind::Until: go = !w.until || w.until(); break;
+    }
+    if (!go) continue;
+    routines_[i].routine.resume();
+    if (auto err = routines_[i].routine.error()) {
+      try {
+        std::rethrow_exception(err);
+      } catch (const std::exception& e) {
+        log::error(std::string("routine failed: ") + e.what());
+      }
+      routines_[i].owner.reset();
+    }
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const RunningRoutine& r) { return !r.owner || r.routine.done(); }),
+                  routines_.end());
+}
+
+void Engine::destroyNow(GameObject& root) {
+  std::vector<GameObject*> tree;
+  collectTree(root, tree);
+  for (GameObject* o : tree) o->gone_ = true;
+  for (GameObject* o : tree)
+    for (auto& c : o->components_)
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+      }
+  for (GameObject* o : tree)
+    for (auto& c : o->components_)
+      if (c->awoken_) c->onDestroy();
+  // Detach from the hierarchy.
+  if (Transform* p = root.transform_.parent_) {
+    auto& s = p->children_;
+    s.erase(std::remove(s.begin(), s.end(), &root.transform_), s.end());
+    root.transform_.parent_ = nullptr;
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
+  }
+  for (GameObject* o : tree)
+    for (auto& c : o->components_) c->destroying_ = true;
+}
+
+void Engine::endOfFrame() {
+  bool changed = false;
+  while (!pendingComponentDestroy_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingComponentDestroy_);
+    for (Component* c : batch) {
+      if (c->owner_->destroying_) continue;  // goes with its object
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+      }
+      if (c->awoken_) c->onDestroy();
+      changed = true;
+    }
+  }
+  while (!pendingDestroy_.empty()) {
+    std::vector<GameObject*> batch;
+    batch.swap(pendingDestroy_);
+    for (GameObject* o : batch) {
+      // A child may be queued after its parent went: skip anything not in the scene any more.
+      if (o->gone_) continue;
+      destroyNow(*o);
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  // Drop component pointers first, then free the objects and components.
+  auto dying = [](Component* c) { return c->destroying_; };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());
+  for (auto& o : objects_)
+    if (!o->destroying_)
+      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                          [](auto& c) { return c->destroying_; }),
+                           o->components_.end());
+  // Objects: children before parents does not matter, the hierarchy is already cut.
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroying_; }),
+                 objects_.end());
+}
+
+}  // namespace sk

@@ -1,0 +1,170 @@
+// The engine: owns the objects of the running scene, time, input, preferences, the random
+// source and the back ends, and runs one frame in a fixed order:
+//
+//   1. queued calls from outside (plugin messages, purchase answers, web answers)
+//   2. start() for components taking part for the first time
+//   3. physics steps fed from scaled time: fixedUpdate, step, contacts and triggers
+//   4. update()
+//   5. delayed calls (scaled time), then routines
+//   6. lateUpdate()
+//   7. audio and render back ends
+//   8. end of frame: destroyed objects go (onDisable, onDestroy), a requested scene loads
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Backends.h"
+#include "platform/Component.h"
+#include "platform/Input.h"
+#include "platform/Object.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Template.h"
+#include "platform/Time.h"
+
+namespace sk {
+
+class Content;
+
+class Engine {
+ public:
+  explicit Engine(std::string contentDir = SK_CONTENT_DIR);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this thread (the most recently created one still alive).
+  static Engine* current();
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  Prefs& prefs() { return prefs_; }
+  Random& random() { return random_; }
+  Content& content() { return *content_; }
+  std::string dataDir() const { return dataDir_; }
+  void setDataDir(const std::string& dir) { dataDir_ = dir; }
+
+  PhysicsBackend& physics() { return *physics_; }
+  RenderBackend& renderer() { return *renderer_; }
+  AudioBackend& audio() { return *audio_; }
+  void setPhysics(std::unique_ptr<PhysicsBackend> p) { physics_ = std::move(p); }
+  void setRenderer(std::unique_ptr<RenderBackend> r) { renderer_ = std::move(r); }
+  void setAudio(std::unique_ptr<AudioBackend> a) { audio_ = std::move(a); }
+
+  // Objects.
+  GameObject* createObject(const std::string& name, Transform* parent = nullptr);
+  // Copies a template at a position and rotation (world), optionally under a parent.
+  // Returns null, with a log line, when the template is missing or broken.
+  GameObject* instantiate(const TemplateRef& t, Vec3 position = {}, Quat rotation = {}, Transform* parent = nullptr);
+  GameObject* instantiate(const TemplateRef& t, Transform* parent);
+  // A dormant copy of a template for reading designer values; never updated, never found.
+  GameObject* prototype(const std::string& templateName);
+  void destroy(GameObject* o, float delay = 0);
+  void destroy(Component* c);
+  void dontDestroyOnLoad(GameObject* o);
+
+  // Look-ups skip objects being destroyed. find() takes a name or a path "A/B" and sees only
+  // active objects; the tag look-ups go in hierarchy order.
+  GameObject* find(std::string_view nameOrPath) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  void findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* findObjectOfType() const {
+    T* found = nullptr;
+    visit([&](GameObject& o) {
+      if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Depth-first over the live hierarchy; stop by returning false.
+  void visit(const std::function<bool(GameObject&)>& f) const;
+
+  // Scenes: the load happens at the end of the frame; objects marked to survive stay.
+  void loadScene(const std::string& name);
+  // Loads now; used by hosts and tests before the first frame. Throws ContentError.
+  void loadSceneNow(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+
+  // One frame of `realDt` seconds.
+  void frame(float realDt);
+  // Runs f between frames on the main thread (how outside answers arrive).
+  void post(std::function<void()> f);
+  void setApplicationPaused(bool paused);
+  void quit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+  // Called by the loader and components; not for game code.
+  void registerObject(std::unique_ptr<GameObject> o, Transform* parent);
+  void awakeTree(GameObject& root);
+  // Removes a tree that was never woken (a failed load) at once, without lifecycle calls.
+  void discard(GameObject* root);
+  void onComponentAttached(Component* c);
+  void activeChanged(GameObject& o, bool nowActive);
+  void componentEnabledChanged(Component& c);
+  void reparented(GameObject& o, Transform* oldParent);
+
+  struct Delayed {
+    Handle<Component> owner;
+    std::string name;
+    double remaining = 0;
+    float repeat = -1;
+    std::function<void()> fn;
+  };
+  std::vector<Delayed>& delayedCalls() { return delayed_; }
+  struct RunningRoutine {
+    Handle<Component> owner;
+    int id = 0;
+    Routine routine;
+  };
+  int addRoutine(Component& owner, Routine r);
+  void stopRoutines(Component& owner, int id /* 0 = all */);
+
+ private:
+  void runLifecycle(void (Component::*fn)());
+  void fixedSteps();
+  void runDelayed();
+  void runRoutines();
+  void endOfFrame();
+  void destroyNow(GameObject& o);
+  void collectTree(GameObject& o, std::vector<GameObject*>& out);
+  void enableTree(GameObject& o, bool enable);
+  void clearScene();
+
+  std::unique_ptr<Content> content_;
+  Time time_;
+  Input input_;
+  Prefs prefs_;
+  Random random_;
+  std::string dataDir_;
+  std::unique_ptr<PhysicsBackend> physics_;
+  std::unique_ptr<RenderBackend> renderer_;
+  std::unique_ptr<AudioBackend> audio_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> prototypes_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;  // every live component, creation order
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponentDestroy_;
+  std::vector<Delayed> delayed_;
+  std::vector<RunningRoutine> routines_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> postedRunning_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  double fixedAccumulator_ = 0;
+  int nextRoutineId_ = 1;
+  bool quit_ = false;
+  bool componentsDirty_ = false;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace sk

@@ -1,0 +1,41 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace sk {
+
+void Input::beginFrame() {
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) {
+                                  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                }),
+                 touches_.end());
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  backDown_ = false;
+  prevControls_ = controls_;
+}
+
+void Input::touchEvent(int fingerId, TouchPhase phase, Vec2 pos) {
+  for (auto& t : touches_) {
+    if (t.fingerId != fingerId) continue;
+    t.deltaPosition = pos - t.position;
+    t.position = pos;
+    // A touch that began this frame keeps Began even if it also moved.
+    if (!(t.phase == TouchPhase::Began && phase == TouchPhase::Moved)) t.phase = phase;
+    return;
+  }
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) return;  // a finger we never saw
+  touches_.push_back({fingerId, pos, {}, phase});
+}
+
+void Input::clear() {
+  touches_.clear();
+  backDown_ = false;
+  controls_.fill(false);
+  prevControls_.fill(false);
+}
+
+}  // namespace sk

@@ -1,0 +1,29 @@
+// Physics event records handed to components; the physics back end fills them.
+#pragma once
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace sk {
+
+class GameObject;
+class Collider;
+class Rigidbody;
+
+struct ContactPoint {
+  Vec3 point;
+  Vec3 normal;  // points from the other collider towards this one
+  Collider* thisCollider = nullptr;
+  Collider* otherCollider = nullptr;
+  float separation = 0;
+};
+
+struct Collision {
+  GameObject* gameObject = nullptr;  // the other object
+  Collider* collider = nullptr;      // the other collider
+  Rigidbody* rigidbody = nullptr;    // the other body, if any
+  Vec3 relativeVelocity;
+  std::vector<ContactPoint> contacts;
+};
+
+}  // namespace sk

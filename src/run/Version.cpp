@@ -1,0 +1,5 @@
+#include "run/Version.h"
+
+namespace sk {
+const char* gameVersion() { return "Skarnorid 0.1"; }
+}  // namespace sk
