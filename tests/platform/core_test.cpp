@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include "Probes.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace sk::test {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+class Core : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal().clear();
+    log::setQuiet(true);
+  }
+  void TearDown() override { log::setQuiet(false); }
+  Engine engine{SK_TEST_DIR "/content"};
+};
+
+TEST_F(Core, LifecycleRunsInTheDocumentedOrder) {
+  GameObject* o = engine.createObject("A");
+  o->setActive(false);  // so the fields are set before awake, as the loader does
+  auto* p = o->addComponent<Probe>();
+  p->label = "a";
+  p->recordFrames = true;
+  o->setActive(true);
+  engine.time().fixedDeltaTime = kFrame;  // one physics step per frame
+  engine.frame(kFrame);
+  engine.destroy(o);
+  engine.frame(kFrame);
+  std::vector<std::string> expected = {"a:awake", "a:enable", "a:start", "a:fixed", "a:update", "a:late",
+                                       "a:disable", "a:destroy"};
+  // Second frame: the object still takes part until its end (destroy is at the end of the frame)
+  // but is skipped by the loops once marked, so only the teardown follows.
+  EXPECT_EQ(journal(), expected);
+}
+
+TEST_F(Core, HandlesEmptyAtTheEndOfTheFrameAndLookupsSkipTheDying) {
+  GameObject* o = engine.createObject("Target");
+  o->tag = "Enemy";
+  auto* p = o->addComponent<Probe>();
+  Handle<GameObject> ho(o);
+  Handle<Probe> hp(p);
+  engine.destroy(o);
+  EXPECT_TRUE(ho);  // still there during this frame
+  EXPECT_EQ(engine.find("Target"), nullptr);
+  EXPECT_EQ(engine.findWithTag("Enemy"), nullptr);
+  engine.frame(kFrame);
+  EXPECT_FALSE(ho);
+  EXPECT_FALSE(hp);
+  EXPECT_EQ(hp.get(), nullptr);
+}
+
+TEST_F(Core, DestroyingAParentTakesItsChildrenOnce) {
+  GameObject* parent = engine.createObject("P");
+  GameObject* child = engine.createObject("C", &parent->transform());
+  auto* pc = child->addComponent<Probe>();
+  pc->label = "c";
+  engine.frame(kFrame);
+  journal().clear();
+  engine.destroy(parent);
+  engine.destroy(child);  // queued after its parent: must not be torn down twice
+  engine.frame(kFrame);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"c:disable", "c:destroy"}));
+  EXPECT_TRUE(engine.roots().empty());
+}
+
+TEST_F(Core, InactiveObjectsWakeWhenActivated) {
+  GameObject* o = engine.createObject("A");
+  o->setActive(false);
+  auto* p = o->addComponent<Probe>();
+  p->label = "a";
+  engine.frame(kFrame);
+  EXPECT_TRUE(journal().empty());
+  EXPECT_EQ(engine.find("A"), nullptr);  // find sees active objects only
+  o->setActive(true);
+  engine.frame(kFrame);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a:awake", "a:enable", "a:start"}));
+  EXPECT_EQ(p->updates, 1);
+  o->setActive(false);
+  EXPECT_EQ(journal().back(), "a:disable");
+}
+
+TEST_F(Core, FindByPathTagAndTypeInHierarchyOrder) {
+  GameObject* a = engine.createObject("A");
+  GameObject* b = engine.createObject("B", &a->transform());
+  GameObject* c = engine.createObject("C");
+  a->tag = c->tag = b->tag = "T";
+  b->addComponent<Probe>()->label = "b";
+  EXPECT_EQ(engine.find("A/B"), b);
+  EXPECT_EQ(engine.find("B"), b);
+  EXPECT_EQ(engine.find("A/Nope"), nullptr);
+  EXPECT_EQ(engine.findGameObjectsWithTag("T"), (std::vector<GameObject*>{a, b, c}));
+  EXPECT_EQ(engine.findObjectOfType<Probe>()->label, "b");
+}
+
+TEST_F(Core, MessagesReachAnswerersAndNoReceiverIsFine) {
+  GameObject* o = engine.createObject("A");
+  auto* p = o->addComponent<Probe>();
+  p->label = "x";
+  EXPECT_TRUE(o->sendMessage("ping").has_value());
+  EXPECT_EQ(p->pings, 1);
+  EXPECT_EQ(msg::toInt(*o->sendMessage("add", 5)), 5);
+  EXPECT_EQ(msg::toInt(*o->sendMessage("add", 2.0f)), 7);  // numbers convert
+  EXPECT_EQ(msg::toString(*o->sendMessage("getLabel")), "x");
+  EXPECT_FALSE(o->sendMessage("nobodyAnswers").has_value());
+}
+
+TEST_F(Core, DelayedCallsRunInScaledTimeAndDieWithTheirObject) {
+  GameObject* o = engine.createObject("A");
+  auto* p = o->addComponent<Probe>();
+  int fired = 0;
+  p->invoke("ping", 0.5f);
+  p->invoke("lambda", 0.5f, [&] { ++fired; });
+  engine.time().timeScale = 0.00001f;  // frozen, as in the countdown
+  for (int i = 0; i < 120; ++i) engine.frame(kFrame);
+  EXPECT_EQ(p->pings, 0);
+  EXPECT_TRUE(p->isInvoking("ping"));
+  engine.time().timeScale = 1;
+  for (int i = 0; i < 31; ++i) engine.frame(kFrame);
+  EXPECT_EQ(p->pings, 1);
+  EXPECT_EQ(fired, 1);
+
+  p->invoke("ping", 1.f);
+  p->cancelInvoke("ping");
+  p->invoke("lambda", 0.1f, [&] { ++fired; });
+  engine.destroy(o);
+  for (int i = 0; i < 60; ++i) engine.frame(kFrame);
+  EXPECT_EQ(fired, 1);  // cancelled with the object; no use after free (ASan)
+}
+
+TEST_F(Core, DelayedDestroy) {
+  GameObject* o = engine.createObject("A");
+  Handle<GameObject> h(o);
+  engine.destroy(o, 0.5f);
+  for (int i = 0; i < 29; ++i) engine.frame(kFrame);
+  EXPECT_TRUE(h);
+  for (int i = 0; i < 3; ++i) engine.frame(kFrame);
+  EXPECT_FALSE(h);
+}
+
+Routine countdown(int& step, bool realTime) {
+  for (step = 1; step <= 3; ++step) {
+    if (realTime) co_await waitRealSeconds(0.5);
+    else co_await waitSeconds(0.5);
+  }
+}
+
+Routine waitFor(bool& flag, int& done) {
+  co_await waitUntil([&] { return flag; });
+  co_await nextFrame();
+  ++done;
+}
+
+TEST_F(Core, RoutinesWaitScaledOrRealTime) {
+  GameObject* o = engine.createObject("A");
+  auto* p = o->addComponent<Probe>();
+  int scaledStep = 0, realStep = 0;
+  p->startRoutine(countdown(scaledStep, false));
+  p->startRoutine(countdown(realStep, true));
+  EXPECT_EQ(scaledStep, 1);  // runs at once up to its first wait
+  engine.time().timeScale = 0.00001f;
+  for (int i = 0; i < 61; ++i) engine.frame(kFrame);  // about one real second
+  EXPECT_EQ(scaledStep, 1);
+  EXPECT_EQ(realStep, 3);
+  engine.time().timeScale = 1;
+  for (int i = 0; i < 200; ++i) engine.frame(kFrame);
+  EXPECT_EQ(scaledStep, 4);
+  EXPECT_EQ(realStep, 4);
+}
+
+TEST_F(Core, RoutinesStopWithTheirObject) {
+  GameObject* o = engine.createObject("A");
+  auto* p = o->addComponent<Probe>();
+  bool flag = false;
+  int done = 0;
+  p->startRoutine(waitFor(flag, done));
+  engine.frame(kFrame);
+  flag = true;
+  engine.frame(kFrame);
+  engine.frame(kFrame);
+  EXPECT_EQ(done, 1);
+
+  flag = false;
+  p->startRoutine(waitFor(flag, done));
+  engine.destroy(o);
+  engine.frame(kFrame);
+  flag = true;
+  for (int i = 0; i < 5; ++i) engine.frame(kFrame);
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(Core, PhysicsStepsFollowScaledTimeWithACatchUpCap) {
+  struct CountingPhysics : PhysicsBackend {
+    int steps = 0;
+    void step(Engine&, float dt) override {
+      ++steps;
+      EXPECT_FLOAT_EQ(dt, 0.02f);
+    }
+  };
+  auto phys = std::make_unique<CountingPhysics>();
+  CountingPhysics* cp = phys.get();
+  engine.setPhysics(std::move(phys));
+  for (int i = 0; i < 60; ++i) engine.frame(kFrame);
+  EXPECT_NEAR(cp->steps, 50, 1);  // one second of 0.02 s steps
+  cp->steps = 0;
+  engine.time().timeScale = 0.00001f;
+  for (int i = 0; i < 600; ++i) engine.frame(kFrame);
+  EXPECT_EQ(cp->steps, 0);  // frozen world does not move
+  engine.time().timeScale = 1;
+  cp->steps = 0;
+  engine.frame(5.f);  // a stall: capped, not 250 steps
+  EXPECT_LE(cp->steps, int(engine.time().maximumDeltaTime / 0.02f) + 1);
+}
+
+TEST_F(Core, TemplatesCopyWithFieldsPathsAndNestedOverrides) {
+  GameObject* stack = engine.instantiate(TemplateRef("CrateStack"), Vec3{5, 0, 0});
+  ASSERT_NE(stack, nullptr);
+  GameObject* top = engine.find("Stack/Top");
+  ASSERT_NE(top, nullptr);
+  auto* probe = top->getComponent<Probe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->label, "top");  // the override set the copied component's field
+  EXPECT_FLOAT_EQ(probe->speed, 2.5f);  // the rest comes from the template
+  EXPECT_EQ(probe->count, 3);
+  ASSERT_TRUE(probe->target);
+  EXPECT_EQ(probe->target->name, "Lid");
+  EXPECT_EQ(probe->target.get(), &top->transform().find("Lid")->gameObject());
+  EXPECT_EQ(top->tag, "Box");
+  Vec3 lid = probe->target->transform().position();
+  EXPECT_NEAR(lid.x, 5, 1e-5);
+  EXPECT_NEAR(lid.y, 3, 1e-5);
+  std::vector<Probe*> all;
+  stack->getComponentsInChildren(all);
+  EXPECT_EQ(all.size(), 4u);
+}
+
+TEST_F(Core, PrototypesAreDormantAndUnfindable) {
+  GameObject* proto = engine.prototype("Crate");
+  ASSERT_NE(proto, nullptr);
+  EXPECT_EQ(proto->getComponent<Probe>()->speed, 2.5f);
+  EXPECT_EQ(engine.find("Crate"), nullptr);
+  engine.frame(kFrame);
+  EXPECT_EQ(proto->getComponent<Probe>()->updates, 0);
+  EXPECT_TRUE(journal().empty());
+  EXPECT_EQ(engine.prototype("Crate"), proto);  // built once
+}
+
+struct BadCase {
+  const char* templ;
+  std::vector<const char*> mentions;
+};
+
+TEST_F(Core, BadTemplatesGiveAClearErrorAndLeaveNothingBehind) {
+  const BadCase cases[] = {
+      {"bad/UnknownComponent", {"templates/bad/UnknownComponent.json", "Thing/Part", "unknown component 'NoSuchComponent'"}},
+      {"bad/UnknownField", {"templates/bad/UnknownField.json", "'Thing'", "component 'Probe'", "unknown field 'sped'"}},
+      {"bad/WrongType", {"templates/bad/WrongType.json", "Thing/Wheel", "field 'count'", "whole number"}},
+      {"bad/NotJson", {"templates/bad/NotJson.json", "not valid JSON"}},
+      {"bad/SelfCopy", {"nest too deeply"}},
+      {"bad/Missing", {"templates/bad/Missing.json", "no such template"}},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.templ);
+    try {
+      engine.content().buildTemplate(engine, c.templ, nullptr, false);
+      ADD_FAILURE() << "no error";
+    } catch (const ContentError& e) {
+      for (const char* m : c.mentions) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
+    }
+    LogCapture logs;
+    EXPECT_EQ(engine.instantiate(TemplateRef(c.templ)), nullptr);
+    EXPECT_TRUE(logs.contains(c.templ)) << logs.text();
+  }
+  engine.frame(kFrame);
+  EXPECT_TRUE(engine.roots().empty());  // partial trees were discarded
+  EXPECT_TRUE(journal().empty());       // and never woke
+}
+
+TEST_F(Core, ServiceSingletonSurvivesSceneLoadsAndLaterCopiesGo) {
+  engine.loadSceneNow("Level");
+  ServiceProbe* first = ServiceProbe::Instance();
+  ASSERT_NE(first, nullptr);
+  Handle<ServiceProbe> keep(first);
+  EXPECT_NE(engine.find("World/Crate1"), nullptr);
+  engine.loadScene("Other");
+  engine.frame(kFrame);  // loads at the end of the frame
+  engine.frame(kFrame);  // the copy from "Other" is gone by now
+  EXPECT_EQ(engine.sceneName(), "Other");
+  EXPECT_TRUE(keep);
+  EXPECT_EQ(ServiceProbe::Instance(), first);
+  EXPECT_EQ(first->loads, 1);
+  EXPECT_EQ(engine.find("World"), nullptr);
+  EXPECT_NE(engine.find("Ground"), nullptr);
+  int services = 0;
+  engine.visit([&](GameObject& o) {
+    services += o.getComponent<ServiceProbe>() != nullptr;
+    return true;
+  });
+  EXPECT_EQ(services, 1);
+}
+
+TEST_F(Core, TransformConventions) {
+  GameObject* o = engine.createObject("A");
+  o->transform().setEulerAngles({0, 90, 0});
+  Vec3 f = o->transform().forward();
+  EXPECT_NEAR(f.x, 1, 1e-5);  // positive yaw turns +z towards +x
+  EXPECT_NEAR(f.z, 0, 1e-5);
+  o->transform().setEulerAngles({0, -90, 0});
+  EXPECT_NEAR(o->transform().eulerAngles().y, 270, 1e-3);  // read back in [0, 360)
+  o->transform().setEulerAngles({10, 20, 30});
+  Vec3 e = o->transform().eulerAngles();
+  EXPECT_NEAR(e.x, 10, 1e-3);
+  EXPECT_NEAR(e.y, 20, 1e-3);
+  EXPECT_NEAR(e.z, 30, 1e-3);
+
+  GameObject* parent = engine.createObject("P");
+  parent->transform().setPosition({10, 0, 0});
+  parent->transform().setEulerAngles({0, 90, 0});
+  GameObject* child = engine.createObject("C");
+  child->transform().setPosition({10, 0, 5});
+  child->transform().setParent(&parent->transform());  // keeps its world pose
+  EXPECT_NEAR(child->transform().position().z, 5, 1e-4);
+  EXPECT_NEAR(child->transform().localPosition().x, -5, 1e-4);
+  parent->transform().setPosition({0, 0, 0});
+  EXPECT_NEAR(child->transform().position().x, 0, 1e-4);
+  EXPECT_NEAR(child->transform().position().z, 5, 1e-4);
+}
+
+}  // namespace
+}  // namespace sk::test
