@@ -10,6 +10,13 @@ class GameObject;
 class Collider;
 class Rigidbody;
 
+// A half-line: cameras build them through screen points, ray casts take them.
+struct Ray {
+  Vec3 origin;
+  Vec3 direction;  // unit length
+  Vec3 getPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct ContactPoint {
   Vec3 point;
   Vec3 normal;  // points from the other collider towards this one
