@@ -10,6 +10,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Log.h"
 #include "platform/Report.h"
+#include "platform/audio/Audio.h"
 
 namespace sk {
 
@@ -29,6 +30,7 @@ bool writeReport(const std::string& path, long frames, double simSeconds, double
 int runApp(const Options& o) {
   auto wallStart = std::chrono::steady_clock::now();
   Engine engine(o.contentDir.empty() ? std::string(SK_CONTENT_DIR) : o.contentDir);
+  installAudio(engine);
   report::enable(!o.reportFile.empty());
 
   std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;

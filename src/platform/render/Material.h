@@ -5,6 +5,7 @@
 //   "_Blend"        (float 0..1) on the sky material: 0 day colours, 1 night colours
 //   "_Cutoff"       (float)      alpha below it is discarded (cut-out foliage, fences)
 //   "_Unlit"        (float)      1: no lighting, colour x texture only (screens, sprites)
+//   "_MainTex_ST"   (colour)     texture tiling x, y and offset x, y (a road repeating along z)
 // Anything else is kept and readable but draws nothing.
 #pragma once
 #include <cstdint>
@@ -35,6 +36,7 @@ class Material {
   float shininess = 0;  // 0 matte .. 1 polished
   BlendMode blend = BlendMode::Auto;
   bool doubleSided = false;
+  bool unlit = false;  // or the float "_Unlit" 1
   int renderQueue = 0;  // later queues draw over earlier ones among blended materials
 
   void setFloat(const std::string& prop, float v);

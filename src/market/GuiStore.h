@@ -1,0 +1,86 @@
+// The coin shop: three coin packs sold through the platform store, a rewarded video for coins,
+// and the confirmation panels. Its buttons are messages named as the button objects ("BuyPack1",
+// "BuyPack2", "BuyPack3", "Rewarded", "bt-cierre", "bt-cierre-video", "Back"), so the screen
+// touch scheme runs them by the name of the object touched; the back key is read here.
+#pragma once
+#include <string>
+
+#include "market/ITransaction.h"
+#include "platform/Fields.h"
+#include "platform/Handle.h"
+#include "services/IVDListener.h"
+
+namespace sk {
+class TextMesh;
+}
+
+namespace sk::Market {
+
+class GuiStore : public Component, public IVDListener {
+  SK_COMPONENT(GuiStore)
+
+ public:
+  static constexpr int kVideoReward = 500;  // coins for a rewarded video watched to the end
+
+  int Layer = -1;
+  Handle<GameObject> _btn_Back;
+  Handle<GameObject> Rewarded;
+  Handle<TextMesh> Coins;
+  Handle<TextMesh> Monto;
+  Handle<GameObject> PurchaseOk;
+  Handle<GameObject> VideoOk;
+  Handle<TextMesh> Price1;
+  Handle<TextMesh> Price2;
+  Handle<TextMesh> Price3;
+  float _TimerInvoke = 0;
+  std::string FullVersionUrl = "https://play.google.com/store/apps/details?id=com.korvenix.skarnorid";
+
+  static void describe(Fields<GuiStore>& f);
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+
+  // Buttons, by object name.
+  void pressButton(const std::string& name);
+  void ComprarBuyPack1();
+  void ComprarBuyPack2();
+  void ComprarBuyPack3();
+  void pressRewarded();
+  void pressCierre();
+  void pressCierreVideo();
+  void pressBack();
+  void onBackKey();
+
+  void mostrarVideo();
+  void goBack();
+  void showCoins();
+  void showOkPurchase(int value);
+
+  // Shop operations for scene controls.
+  void goBuy1();
+  void goBuy2();
+  void goBuy3();
+  void goBuy4();
+  void goRemoveAds();
+  void goUnlockAll();
+  void goRestoreTransactions();
+  void goFullVersion();
+  void buyCoinsSuccess(ITransaction& t);
+  void buyRemoveAdsSuccess(ITransaction& t);
+  void buyUnlockAllSuccess(ITransaction& t);
+  void VerVideo() {}
+  void listenRestoreTransactionsSuccess() {}
+
+  // IVDListener
+  void onAdRewardedClosed(const std::string& state) override;
+
+ private:
+  void setActive(const Handle<GameObject>& o, bool on);
+  bool showing(const Handle<GameObject>& o) const;
+  void setText(const Handle<TextMesh>& t, const std::string& s);
+  void paid();
+  TransactionHandler handler(void (GuiStore::*fn)(ITransaction&));
+  bool listening_ = false;
+};
+
+}  // namespace sk::Market

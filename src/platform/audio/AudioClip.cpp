@@ -1,0 +1,197 @@
+#include "platform/audio/AudioClip.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace sk::audio {
+
+namespace {
+
+uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// Longest clip we accept: an hour of stereo 48 kHz; anything larger is a broken header.
+constexpr size_t kMaxSamples = size_t(48000) * 2 * 3600;
+
+}  // namespace
+
+bool decodeWav(const uint8_t* data, size_t size, AudioClip& out, std::string& error) {
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+    error = "not a RIFF WAVE file";
+    return false;
+  }
+  bool haveFmt = false;
+  int channels = 0, bits = 0;
+  uint32_t rate = 0;
+  size_t pos = 12;
+  while (true) {
+    if (size - pos < 8) {
+      error = haveFmt ? "truncated: no data chunk" : "truncated: no fmt chunk";
+      return false;
+    }
+    const uint8_t* h = data + pos;
+    size_t len = le32(h + 4);
+    size_t body = pos + 8;
+    size_t avail = size - body;
+    if (std::memcmp(h, "fmt ", 4) == 0) {
+      if (len < 16 || avail < 16) {
+        error = "truncated fmt chunk";
+        return false;
+      }
+      const uint8_t* f = data + body;
+      unsigned format = le16(f);
+      if (format == 0xFFFE && len >= 40 && avail >= 40) format = le16(f + 24);  // extensible: sub-format GUID
+      channels = le16(f + 2);
+      rate = le32(f + 4);
+      bits = le16(f + 14);
+      if (format != 1) {
+        error = "unsupported WAVE encoding " + std::to_string(format) + " (only PCM)";
+        return false;
+      }
+      if (channels != 1 && channels != 2) {
+        error = "unsupported channel count " + std::to_string(channels);
+        return false;
+      }
+      if (bits != 8 && bits != 16) {
+        error = "unsupported sample size " + std::to_string(bits) + " bits (8 or 16)";
+        return false;
+      }
+      if (rate < 1000 || rate > 192000) {
+        error = "implausible sample rate " + std::to_string(rate);
+        return false;
+      }
+      haveFmt = true;
+    } else if (std::memcmp(h, "data", 4) == 0) {
+      if (!haveFmt) {
+        error = "data chunk before the fmt chunk";
+        return false;
+      }
+      if (len > avail) {
+        error = "truncated: data chunk says " + std::to_string(len) + " bytes, file has " + std::to_string(avail);
+        return false;
+      }
+      size_t bytesPerFrame = size_t(channels) * size_t(bits / 8);
+      size_t frames = len / bytesPerFrame;
+      if (frames * size_t(channels) > kMaxSamples) {
+        error = "clip too long";
+        return false;
+      }
+      const uint8_t* s = data + body;
+      out.channels = channels;
+      out.sampleRate = int(rate);
+      out.samples.resize(frames * size_t(channels));
+      if (bits == 16) {
+        for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = int16_t(le16(s + 2 * i));
+      } else {
+        for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = int16_t((int(s[i]) - 128) << 8);
+      }
+      return true;
+    }
+    // Skip any other chunk; bodies are padded to an even length.
+    size_t skip = len + (len & 1);
+    if (skip > avail) {
+      error = "truncated chunk";
+      return false;
+    }
+    pos = body + skip;
+  }
+}
+
+bool decodeOgg(const uint8_t* data, size_t size, AudioClip& out, std::string& error) {
+  if (size > size_t(INT32_MAX)) {
+    error = "file too large";
+    return false;
+  }
+  int err = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(data, int(size), &err, nullptr);
+  if (!v) {
+    error = "broken Ogg Vorbis stream (decoder error " + std::to_string(err) + ")";
+    return false;
+  }
+  stb_vorbis_info info = stb_vorbis_get_info(v);
+  if (info.channels != 1 && info.channels != 2) {
+    stb_vorbis_close(v);
+    error = "unsupported channel count " + std::to_string(info.channels);
+    return false;
+  }
+  out.channels = info.channels;
+  out.sampleRate = int(info.sample_rate);
+  out.samples.clear();
+  short buf[4096];
+  while (true) {
+    int n = stb_vorbis_get_samples_short_interleaved(v, info.channels, buf, 4096);
+    if (n <= 0) break;
+    out.samples.insert(out.samples.end(), buf, buf + size_t(n) * size_t(info.channels));
+    if (out.samples.size() > kMaxSamples) {
+      stb_vorbis_close(v);
+      error = "clip too long";
+      return false;
+    }
+  }
+  stb_vorbis_close(v);
+  if (out.samples.empty()) {
+    error = "Ogg Vorbis stream holds no audio";
+    return false;
+  }
+  return true;
+}
+
+bool decodeClip(const uint8_t* data, size_t size, AudioClip& out, std::string& error) {
+  if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) return decodeOgg(data, size, out, error);
+  if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) return decodeWav(data, size, out, error);
+  error = "unknown sound format (expects WAV or Ogg Vorbis)";
+  return false;
+}
+
+namespace {
+struct Entry {
+  std::shared_ptr<const AudioClip> clip;
+  std::string error;
+};
+std::mutex g_mutex;
+std::map<std::string, Entry>& cache() {
+  static std::map<std::string, Entry> c;
+  return c;
+}
+}  // namespace
+
+std::shared_ptr<const AudioClip> loadClip(const std::string& path, std::string* error) {
+  std::lock_guard lock(g_mutex);
+  auto& c = cache();
+  if (auto it = c.find(path); it != c.end()) {
+    if (error) *error = it->second.error;
+    return it->second.clip;
+  }
+  Entry e;
+  auto bytes = files::read(path);
+  if (!bytes) {
+    e.error = "cannot read sound " + path;
+  } else {
+    auto clip = std::make_shared<AudioClip>();
+    std::string why;
+    if (decodeClip(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), *clip, why)) {
+      clip->name = path;
+      e.clip = std::move(clip);
+    } else {
+      e.error = "sound " + path + ": " + why;
+    }
+  }
+  if (!e.clip) log::error(e.error);
+  if (error) *error = e.error;
+  return c.emplace(path, std::move(e)).first->second.clip;
+}
+
+void clearClipCache() {
+  std::lock_guard lock(g_mutex);
+  cache().clear();
+}
+
+}  // namespace sk::audio

@@ -1,0 +1,247 @@
+#include "platform/audio/OpenAlAudio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+
+namespace sk {
+
+namespace {
+ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+// Below this a pitch holds the sound where it is (OpenAL cannot play at pitch 0).
+constexpr float kMinPitch = 0.001f;
+// OpenAL Soft mixes at most this much faster than recorded.
+constexpr float kMaxPitch = 10.f;
+}  // namespace
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::create(const Options& o, std::string* why) {
+  // OpenAL Soft prints driver failures to stderr; a missing sound card is normal here and
+  // reported once by installAudio instead. ALSOFT_LOGLEVEL set by the user still wins.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  auto fail = [&](const std::string& w) {
+    if (why) *why = w;
+    return nullptr;
+  };
+  std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
+  a->loopback_ = o.loopback;
+  a->rate_ = o.sampleRate;
+  ALCdevice* d = nullptr;
+  std::vector<ALCint> attrs;
+  if (o.loopback) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback device");
+    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    d = openLoopback ? openLoopback(nullptr) : nullptr;
+    if (!d) return fail("cannot open OpenAL's loopback device");
+    attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, o.sampleRate};
+  } else {
+    d = alcOpenDevice(nullptr);
+    if (!d) return fail("no sound device can be opened");
+  }
+  attrs.push_back(0);
+  ALCcontext* c = alcCreateContext(d, attrs.data());
+  if (!c) {
+    alcCloseDevice(d);
+    return fail("the sound device refused a context");
+  }
+  a->device_ = d;
+  a->context_ = c;
+  alcMakeContextCurrent(c);
+  if (!o.loopback) {
+    ALCint f = 0;
+    alcGetIntegerv(d, ALC_FREQUENCY, 1, &f);
+    if (f > 0) a->rate_ = f;
+  }
+  const ALCchar* name = alcGetString(d, ALC_DEVICE_SPECIFIER);
+  a->deviceName_ = name ? name : "";
+  // Gains and panning are computed in update(); OpenAL only places the sound around the head.
+  alDistanceModel(AL_NONE);
+  alDopplerFactor(0.f);
+  return a;
+}
+
+OpenAlAudio::~OpenAlAudio() {
+  if (!context_) return;
+  makeCurrent();
+  for (auto& [id, s] : slots_) {
+    alSourceStop(s.source);
+    alDeleteSources(1, &s.source);
+  }
+  for (unsigned s : freeSources_) alDeleteSources(1, &s);
+  for (auto& [k, b] : buffers_) alDeleteBuffers(1, &b.buffer);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(ctx(context_));
+  alcCloseDevice(dev(device_));
+}
+
+void OpenAlAudio::makeCurrent() const {
+  if (alcGetCurrentContext() != ctx(context_)) alcMakeContextCurrent(ctx(context_));
+}
+
+float OpenAlAudio::distanceGain(float d, float minDistance, float maxDistance) {
+  float lo = std::max(minDistance, 0.01f);
+  if (d <= lo) return 1.f;
+  if (d >= maxDistance) return 0.f;
+  float g = lo / d;
+  float fadeStart = maxDistance * 0.8f;
+  if (d > fadeStart) g *= (maxDistance - d) / (maxDistance - fadeStart);
+  return g;
+}
+
+unsigned OpenAlAudio::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
+  if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.buffer;
+  ALuint b = 0;
+  alGetError();
+  alGenBuffers(1, &b);
+  if (alGetError() != AL_NO_ERROR) return 0;
+  ALenum fmt = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+  alBufferData(b, fmt, clip->samples.data(), ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &b);
+    log::error("audio: OpenAL refused the sound " + clip->name);
+    b = 0;
+  }
+  buffers_[clip.get()] = Buffer{clip, b};  // a refused clip is not retried every frame
+  return b;
+}
+
+unsigned OpenAlAudio::takeSource() {
+  if (!freeSources_.empty()) {
+    unsigned s = freeSources_.back();
+    freeSources_.pop_back();
+    return s;
+  }
+  ALuint s = 0;
+  alGetError();
+  alGenSources(1, &s);
+  if (alGetError() != AL_NO_ERROR) {
+    if (!sourceLimitLogged_) log::warning("audio: out of OpenAL sources; some sounds are skipped");
+    sourceLimitLogged_ = true;
+    return 0;
+  }
+  alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+  return s;
+}
+
+void OpenAlAudio::releaseSlot(Slot& s) {
+  alSourceStop(s.source);
+  alSourcei(s.source, AL_BUFFER, 0);
+  freeSources_.push_back(s.source);
+}
+
+void OpenAlAudio::update(Engine& engine) {
+  makeCurrent();
+  ++frame_;
+
+  Vec3 lpos;
+  Quat lrot;
+  if (AudioListener* l = AudioListener::active(engine)) {
+    lpos = l->transform().position();
+    lrot = l->transform().rotation();
+  }
+  Quat toListener = lrot.inverse();
+
+  for (AudioSource* s : AudioSource::all()) {
+    if (&s->engine() != &engine || s->gameObject().isPrototype()) continue;
+    const auto& voices = s->voices();
+    if (voices.empty()) continue;
+
+    float gain = s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f);
+    if (!s->ignoreListenerVolume) gain *= std::clamp(listenerVolume_, 0.f, 1.f);
+    float blend = clamp01(s->spatialBlend);
+    Vec3 dir = Vec3::forward();
+    if (blend > 0) {
+      Vec3 rel = toListener * (s->transform().position() - lpos);
+      float d = rel.length();
+      gain *= lerpf(1.f, distanceGain(d, s->minDistance, s->maxDistance), blend);
+      if (d > 1e-4f) dir = (lerp(Vec3::forward(), rel / d, blend)).normalized();
+      if (dir.sqrLength() < 0.5f) dir = rel / d;  // straight behind at a half blend
+    }
+    bool hold = s->paused() || s->pitch < kMinPitch;
+    float pitch = std::clamp(s->pitch, kMinPitch, kMaxPitch);
+
+    for (const AudioSource::Voice& v : voices) {
+      auto it = slots_.find(v.id);
+      bool fresh = it == slots_.end();
+      if (fresh) {
+        ALuint buf = bufferFor(v.clip);
+        if (!buf) continue;
+        ALuint src = takeSource();
+        if (!src) continue;
+        it = slots_.emplace(v.id, Slot{src, 0}).first;
+        alSourcei(src, AL_BUFFER, ALint(buf));
+        alSourcef(src, AL_SEC_OFFSET, float(v.position));
+      }
+      Slot& slot = it->second;
+      slot.seenFrame = frame_;
+      ALuint src = slot.source;
+      alSourcei(src, AL_LOOPING, !v.oneShot && s->loop ? AL_TRUE : AL_FALSE);
+      alSourcef(src, AL_GAIN, std::clamp(gain * v.volumeScale, 0.f, 1.f));
+      alSourcef(src, AL_PITCH, pitch);
+      // Our world is left-handed (+z ahead); OpenAL's is right-handed with -z ahead.
+      alSource3f(src, AL_POSITION, dir.x, dir.y, -dir.z);
+      ALint state = AL_INITIAL;
+      alGetSourcei(src, AL_SOURCE_STATE, &state);
+      if (hold) {
+        if (state == AL_PLAYING) alSourcePause(src);
+      } else if (fresh || state == AL_PAUSED || state == AL_INITIAL) {
+        alSourcePlay(src);
+      }
+      // A voice that ran out a moment before our clock says it ends is left stopped.
+    }
+  }
+
+  // Voices that ended, were stopped or whose source went away.
+  for (auto it = slots_.begin(); it != slots_.end();) {
+    if (it->second.seenFrame != frame_) {
+      releaseSlot(it->second);
+      it = slots_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  if (loopback_) {
+    static auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(dev(device_), "alcRenderSamplesSOFT"));
+    double want = double(engine.time().unscaledDeltaTime) * rate_ + renderDebt_;
+    auto frames = size_t(std::max(want, 0.0));
+    renderDebt_ = want - double(frames);
+    if (render && frames > 0) {
+      size_t at = captured_.size();
+      captured_.resize(at + frames * 2);
+      render(dev(device_), captured_.data() + at, ALCsizei(frames));
+    }
+  }
+}
+
+bool installAudio(Engine& engine) {
+  // Linked here so that content can name the audio components.
+  (void)AudioSource::staticType();
+  (void)AudioListener::staticType();
+  float volume = engine.audio().listenerVolume();
+  std::string why;
+  auto backend = OpenAlAudio::create({}, &why);
+  if (!backend) {
+    log::info("audio: " + why + "; playing silently");
+    engine.setAudio(std::make_unique<NullAudio>());
+    engine.audio().setListenerVolume(volume);
+    return false;
+  }
+  backend->setListenerVolume(volume);
+  engine.setAudio(std::move(backend));
+  return true;
+}
+
+}  // namespace sk

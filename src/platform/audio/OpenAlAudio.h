@@ -1,0 +1,78 @@
+// The OpenAL Soft back end. Once per frame it mirrors every AudioSource of the engine onto
+// OpenAL sources: which voices sound, where (relative to the enabled AudioListener), how loud
+// and how fast. Distance and 2D/3D blending are computed here and OpenAL only pans, so the
+// rules are the same on every OpenAL driver:
+//   gain = volume × (listener volume unless ignoreListenerVolume) × lerp(1, distance gain, spatialBlend)
+//   distance gain = 1 up to minDistance, then minDistance / d, fading to 0 over the last fifth
+//   before maxDistance, 0 beyond.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Backends.h"
+#include "platform/Math.h"
+
+namespace sk {
+
+class AudioClip;
+class AudioSource;
+
+class OpenAlAudio final : public AudioBackend {
+ public:
+  struct Options {
+    // Mix into memory instead of a device (OpenAL's loopback device): every frame renders
+    // exactly its real duration, so a test can look at what was heard frame by frame.
+    bool loopback = false;
+    int sampleRate = 44100;
+  };
+  // Null when no device can be opened; `why` says why.
+  static std::unique_ptr<OpenAlAudio> create(const Options& options, std::string* why = nullptr);
+  ~OpenAlAudio() override;
+
+  void update(Engine& engine) override;
+
+  const std::string& deviceName() const { return deviceName_; }
+  int sampleRate() const { return rate_; }
+  // Loopback only: everything rendered so far, stereo interleaved 16-bit.
+  const std::vector<int16_t>& captured() const { return captured_; }
+  void clearCaptured() { captured_.clear(); }
+  // OpenAL sources currently in use (one per sounding voice).
+  int activeVoices() const { return int(slots_.size()); }
+
+  // The distance rule above, for a source at distance `d`.
+  static float distanceGain(float d, float minDistance, float maxDistance);
+
+ private:
+  OpenAlAudio() = default;
+  struct Slot {
+    unsigned source = 0;
+    uint64_t seenFrame = 0;
+  };
+  void makeCurrent() const;
+  unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
+  unsigned takeSource();
+  void releaseSlot(Slot& s);
+
+  void* device_ = nullptr;   // ALCdevice
+  void* context_ = nullptr;  // ALCcontext
+  bool loopback_ = false;
+  int rate_ = 44100;
+  std::string deviceName_;
+  uint64_t frame_ = 0;
+  double renderDebt_ = 0;  // loopback: fraction of a sample frame carried to the next frame
+  std::unordered_map<uint64_t, Slot> slots_;  // by voice id
+  std::vector<unsigned> freeSources_;
+  struct Buffer {
+    std::shared_ptr<const AudioClip> clip;  // keeps the key alive
+    unsigned buffer = 0;
+  };
+  std::unordered_map<const AudioClip*, Buffer> buffers_;
+  std::vector<int16_t> captured_;
+  std::vector<int16_t> renderScratch_;
+  bool sourceLimitLogged_ = false;
+};
+
+}  // namespace sk

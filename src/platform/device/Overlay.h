@@ -1,0 +1,64 @@
+// Simulated phone screens that cover the game: an advertisement, a rewarded video, a yes/no
+// dialog, a purchase confirmation. They are state the renderer draws over the scene and that
+// input closes (a touch on one of their buttons, the back key) or a test presses; while one is
+// open it takes all input. Without a player (headless) each closes itself after a set time.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sk::device {
+
+struct OverlayButton {
+  std::string name;   // what pressing it reports
+  std::string label;  // what it shows
+  // Screen rectangle as fractions of the screen, origin bottom-left.
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool contains(float fx, float fy) const { return fx >= x0 && fx <= x1 && fy >= y0 && fy <= y1; }
+};
+
+struct Overlay {
+  int id = 0;
+  std::string kind;  // "interstitial", "rewarded", "prompt", "purchase"
+  std::string title;
+  std::string text;
+  std::vector<OverlayButton> buttons;
+  double openedAt = 0;    // real seconds
+  double duration = 0;    // a video's length; 0 when it has none
+  double autoAfter = -1;  // closes itself after this long when nobody plays; < 0 never
+  std::string autoButton;
+  std::string backButton;  // what the back key presses
+};
+
+class OverlayScreens {
+ public:
+  // The handler hears the button pressed; returning true closes the overlay.
+  using Handler = std::function<bool(const Overlay&, const std::string& button)>;
+
+  static OverlayScreens& instance();
+
+  int open(Overlay o, Handler onButton);
+  // Presses a button of an open overlay (input, a test, the auto-close); false when not open.
+  bool press(int id, const std::string& button);
+  bool pressTop(const std::string& button);
+  const Overlay* top() const;
+  const Overlay* find(int id) const;
+  const Overlay* findKind(const std::string& kind) const;
+  const std::vector<Overlay>& overlays() const { return open_; }
+  // Real seconds since the overlay opened; 0 when it is not open.
+  double elapsed(int id) const;
+  // With a player at the screen the overlays wait for input; without one they close themselves.
+  void setInteractive(bool on) { interactive_ = on; }
+  bool interactive() const { return interactive_; }
+  void clear();
+
+ private:
+  bool tick();
+  std::vector<Overlay> open_;
+  std::vector<std::pair<int, Handler>> handlers_;
+  int next_ = 1;
+  int tickTask_ = 0;
+  bool interactive_ = false;
+};
+
+}  // namespace sk::device

@@ -1,0 +1,114 @@
+// Scene queries against the physics world of Engine::current(), and the layers that filter
+// them. Without a physics back end installed every query finds nothing.
+//
+//   RaycastHit hit;
+//   if (Physics::raycast(origin, Vec3::forward(), hit, 20.f, LayerMask::getMask({"Car"}))) ...
+//
+// Distances are along the (unit) direction. A ray or a sweep never reports the collider it
+// starts inside (ray) except that sweeps report colliders already overlapping the sphere at
+// the start with distance 0, point (0,0,0) and the normal against the sweep.
+#pragma once
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/PhysicsTypes.h"
+
+namespace sk {
+
+class Collider;
+class Rigidbody;
+class GameObject;
+class Transform;
+
+// Whether queries see trigger colliders: the world's default (see Physics::queriesHitTriggers),
+// never, or always.
+enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
+
+struct RaycastHit {
+  Vec3 point;
+  Vec3 normal;         // surface normal at the hit, in world space
+  float distance = 0;  // from the origin along the direction
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;  // the body the collider belongs to, if any
+  GameObject* gameObject() const;  // the collider's object
+  Transform* transform() const;    // the rigid body's transform if any, else the collider's
+};
+
+constexpr int kIgnoreRaycastLayer = 2;
+constexpr int kAllLayers = -1;
+// Every layer but "Ignore Raycast".
+constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+class Physics {
+ public:
+  // First hit along the ray.
+  static bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+                      int layerMask = kDefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+                      int layerMask = kDefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Anything along the ray at all.
+  static bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                      int layerMask = kDefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // Every collider along the ray, nearest first. The buffer form clears `out` and reuses its
+  // storage (no allocation once it has grown); it returns the number of hits.
+  static std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance = kInfinity,
+                                            int layerMask = kDefaultRaycastLayers,
+                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static int raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxDistance = kInfinity,
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // A sphere of `radius` swept along the ray: every collider it touches, nearest first, with
+  // the distance the sphere's centre travelled to touch it.
+  static std::vector<RaycastHit> sphereCastAll(const Ray& ray, float radius, float maxDistance = kInfinity,
+                                               int layerMask = kDefaultRaycastLayers,
+                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static int sphereCastAll(const Ray& ray, float radius, std::vector<RaycastHit>& out,
+                           float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The nearest of those.
+  static bool sphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance = kInfinity,
+                         int layerMask = kDefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // Colliders overlapping the sphere (touching or inside), in a stable order.
+  static std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask = kAllLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static int overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, int layerMask = kAllLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool checkSphere(Vec3 center, float radius, int layerMask = kAllLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // The collision matrix of the current world (starts from content/physics.json).
+  static void ignoreLayerCollision(int layer1, int layer2, bool ignore = true);
+  static bool getIgnoreLayerCollision(int layer1, int layer2);
+  // Whether two colliders may touch: layers, and the per-pair ignore list below.
+  static void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+
+  static Vec3 gravity();
+  static void setGravity(Vec3 g);
+  static bool queriesHitTriggers();
+  static void setQueriesHitTriggers(bool hit);
+};
+
+// Layer names live in content/physics.json; 0 "Default" and 2 "Ignore Raycast" always exist.
+class LayerMask {
+ public:
+  // -1 when no layer has that name.
+  static int nameToLayer(std::string_view name);
+  // Empty for an unnamed layer.
+  static std::string layerToName(int layer);
+  // The bit mask of the named layers; unknown names are skipped.
+  static int getMask(std::initializer_list<std::string_view> names);
+};
+
+}  // namespace sk

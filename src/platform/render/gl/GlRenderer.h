@@ -1,0 +1,44 @@
+// The forward renderer on GL ES 3.0 (or GL 3.3 core): draws every enabled camera of the
+// engine in depth order with its culling mask and clear flags; meshes (static batches merged),
+// sprites, text, particles and flares; the sky, fog and up to 8 lights per draw.
+// Needs a current GL context whose functions are loaded (gl::load) before init().
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Backends.h"
+
+namespace sk {
+
+struct Image;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int culled = 0;         // draws skipped by frustum culling
+  int batchedPieces = 0;  // renderers drawn inside merged static batches
+  int cameras = 0;
+};
+
+class GlRenderer final : public RenderBackend {
+ public:
+  // `gles`: the context is GL ES (else GL core); shaders get the matching version line.
+  GlRenderer(std::string contentRoot, bool gles);
+  ~GlRenderer() override;
+  // Compiles the shaders and makes the built-in textures; false with a reason.
+  bool init(std::string& err);
+  // The drawable's size in pixels.
+  void setViewport(int width, int height);
+  void render(Engine& engine) override;
+  // Valid between render() and the buffer swap: reads the frame just drawn.
+  bool screenshot(const std::string& path) override;
+  bool capture(Image& out);
+  // Counts of the last frame.
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace sk

@@ -1,0 +1,162 @@
+#include "platform/window/KeyMap.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+
+namespace sk {
+
+namespace {
+const char* const kNames[kBindingCount] = {"Accelerate", "Brake", "Left", "Right", "Nitro", "Horn",
+                                           "Pause", "Camera", "Back", "TiltLeft", "TiltRight"};
+
+// The defaults a desktop player expects: arrows or WASD to ride, Q/E to lean like a phone.
+const char* const kDefaultKeys[kBindingCount] = {"Up,W", "Down,S", "Left,A", "Right,D", "Space,Left Shift",
+                                                 "H", "P", "C", "Escape,AC Back", "Q", "E"};
+const char* const kDefaultPad[kBindingCount] = {"a,righttrigger", "x,lefttrigger", "dpleft", "dpright", "b",
+                                                "leftshoulder", "start", "y", "back", "", ""};
+
+std::vector<std::string> splitList(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  auto flush = [&] {
+    size_t a = cur.find_first_not_of(' '), b = cur.find_last_not_of(' ');
+    if (a != std::string::npos) out.push_back(cur.substr(a, b - a + 1));
+    cur.clear();
+  };
+  for (char c : s) {
+    if (c == ',') flush();
+    else cur += c;
+  }
+  flush();
+  return out;
+}
+}  // namespace
+
+std::string KeyMap::bindingName(int b) { return b >= 0 && b < kBindingCount ? kNames[b] : ""; }
+
+std::optional<int> KeyMap::bindingFromName(const std::string& n) {
+  for (int i = 0; i < kBindingCount; ++i)
+    if (n == kNames[i]) return i;
+  return std::nullopt;
+}
+
+void KeyMap::setDefaults() {
+  for (int i = 0; i < kBindingCount; ++i) {
+    keys_[size_t(i)].clear();
+    pad_[size_t(i)].clear();
+    setKeys(i, kDefaultKeys[i]);
+    if (*kDefaultPad[i]) setPad(i, kDefaultPad[i]);
+  }
+}
+
+bool KeyMap::setKeys(int b, const std::string& names, std::string* err) {
+  if (b < 0 || b >= kBindingCount) {
+    if (err) *err = "no such control";
+    return false;
+  }
+  std::vector<int32_t> codes;
+  for (auto& n : splitList(names)) {
+    SDL_Keycode k = SDL_GetKeyFromName(n.c_str());
+    if (k == SDLK_UNKNOWN) {
+      if (err) *err = "unknown key \"" + n + "\"";
+      return false;
+    }
+    if (std::find(codes.begin(), codes.end(), k) == codes.end()) codes.push_back(k);
+  }
+  if (codes.empty()) {
+    if (err) *err = "no key given";
+    return false;
+  }
+  keys_[size_t(b)] = std::move(codes);
+  return true;
+}
+
+bool KeyMap::setPad(int b, const std::string& names, std::string* err) {
+  if (b < 0 || b >= kBindingCount) {
+    if (err) *err = "no such control";
+    return false;
+  }
+  std::vector<PadInput> in;
+  for (auto& n : splitList(names)) {
+    SDL_GameControllerButton btn = SDL_GameControllerGetButtonFromString(n.c_str());
+    if (btn != SDL_CONTROLLER_BUTTON_INVALID) {
+      in.push_back({false, int(btn)});
+      continue;
+    }
+    SDL_GameControllerAxis ax = SDL_GameControllerGetAxisFromString(n.c_str());
+    if (ax != SDL_CONTROLLER_AXIS_INVALID) {
+      in.push_back({true, int(ax)});
+      continue;
+    }
+    if (err) *err = "unknown controller input \"" + n + "\"";
+    return false;
+  }
+  pad_[size_t(b)] = std::move(in);
+  return true;
+}
+
+std::string KeyMap::keysText(int b) const {
+  std::string out;
+  for (int32_t k : keys_[size_t(b)]) {
+    if (!out.empty()) out += ",";
+    out += SDL_GetKeyName(k);
+  }
+  return out;
+}
+
+std::string KeyMap::padText(int b) const {
+  std::string out;
+  for (auto& p : pad_[size_t(b)]) {
+    if (!out.empty()) out += ",";
+    const char* n = p.axis ? SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(p.index))
+                           : SDL_GameControllerGetStringForButton(SDL_GameControllerButton(p.index));
+    out += n ? n : "";
+  }
+  return out;
+}
+
+void KeyMap::load(const Prefs& prefs) {
+  for (int i = 0; i < kBindingCount; ++i) {
+    std::string key = std::string("KeyMap_") + kNames[i];
+    if (prefs.hasKey(key)) {
+      std::string err;
+      if (!setKeys(i, prefs.getString(key), &err)) log::warning("preference " + key + ": " + err + "; the default stays");
+    }
+    std::string pad = std::string("PadMap_") + kNames[i];
+    if (prefs.hasKey(pad)) {
+      std::string err;
+      if (!setPad(i, prefs.getString(pad), &err)) log::warning("preference " + pad + ": " + err + "; the default stays");
+    }
+  }
+}
+
+void KeyMap::save(Prefs& prefs) const {
+  for (int i = 0; i < kBindingCount; ++i) {
+    prefs.setString(std::string("KeyMap_") + kNames[i], keysText(i));
+    prefs.setString(std::string("PadMap_") + kNames[i], padText(i));
+  }
+}
+
+bool KeyMap::keyBound(int b, int32_t code) const {
+  auto& v = keys_[size_t(b)];
+  return std::find(v.begin(), v.end(), code) != v.end();
+}
+
+bool KeyMap::padButtonBound(int b, int button) const {
+  for (auto& p : pad_[size_t(b)])
+    if (!p.axis && p.index == button) return true;
+  return false;
+}
+
+bool KeyMap::padAxisBound(int b, int axis) const {
+  for (auto& p : pad_[size_t(b)])
+    if (p.axis && p.index == axis) return true;
+  return false;
+}
+
+}  // namespace sk

@@ -1,0 +1,70 @@
+// Turns SDL events into the engine's Input: fingers with phases (the mouse is finger 0),
+// the back key, keyboard and game controllers through the KeyMap, and the tilt of the device
+// from its accelerometer, or from the tilt keys and the left stick on a desktop.
+// Positions are pixels of the drawable with the origin at the bottom left.
+#pragma once
+#include <SDL.h>
+
+#include <map>
+#include <set>
+
+#include "platform/window/KeyMap.h"
+
+namespace sk {
+
+class Engine;
+
+class SdlInput {
+ public:
+  explicit SdlInput(Engine& e);
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  KeyMap& keyMap() { return map_; }
+  // Reads the bindings from the engine's preferences.
+  void loadBindings();
+  // Stores a new key list for a binding ("KeyMap_<Name>"); false when a name is unknown.
+  bool remapKeys(int binding, const std::string& names, std::string* err = nullptr);
+  // The drawable's size in pixels and the window's in screen points (they differ on high-DPI).
+  void setSizes(int drawableW, int drawableH, int windowW, int windowH);
+
+  // A frame: beginFrame(), handle() for each event, then endFrame(dt) to settle held
+  // controls and the tilt.
+  void beginFrame();
+  void handle(const SDL_Event& ev);
+  void endFrame(float dt);
+  // Opens the devices present now (controllers, the accelerometer); later ones come by events.
+  void openDevices();
+  // Lets go of everything held (focus lost), so no key sticks.
+  void releaseAll();
+  // A control held by a scripted input file rather than a device.
+  void setScripted(Control c, bool down) { scripted_[size_t(c)] = down; }
+
+  // Where the desktop tilt keys lean the device, and how fast it gets there: 0.5 is a full
+  // turn for the tilt controls, reached in a fifth of a second so a tap steers a little.
+  static constexpr float kKeyTilt = 0.5f;
+  static constexpr float kTiltRate = 2.5f;  // units of tilt per second
+  static constexpr float kStickDeadZone = 0.25f;
+  static constexpr float kTriggerDown = 0.35f;
+
+ private:
+  int fingerSlot(SDL_FingerID id, bool create);
+  Vec2 toPixels(float windowX, float windowY) const;
+  Engine& e_;
+  KeyMap map_;
+  std::set<int32_t> keysDown_;
+  std::map<SDL_FingerID, int> fingers_;
+  int nextFinger_ = 1;
+  bool mouseDown_ = false;
+  bool sawBackThisFrame_ = false;
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  SDL_Sensor* accel_ = nullptr;
+  Vec3 sensor_{0, 0, -1};
+  bool haveSensor_ = false;
+  float keyTilt_ = 0;
+  std::array<bool, size_t(Control::Count)> scripted_{};
+  int drawW_ = 1280, drawH_ = 720, winW_ = 1280, winH_ = 720;
+};
+
+}  // namespace sk

@@ -1,0 +1,78 @@
+// The window host: an SDL2 window (resizable, F11 full screen, high-DPI) with a GL ES 3.0
+// context (GL 3.3 core when ES is not offered), the forward renderer and real input. It runs
+// the same Engine::frame as the headless host, with the real frame time.
+// F12 writes a screenshot into the data folder.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Script.h"
+
+namespace sk {
+
+class Engine;
+class GlRenderer;
+class SdlInput;
+struct Image;
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool hidden = false;  // tests and offscreen captures
+  bool vsync = true;
+  std::string title = "Skarnorid";
+};
+
+struct WindowRunOptions {
+  double seconds = 0;            // 0: until the window closes or the game quits
+  std::string screenshotPath;    // written from the last frame when the run ends
+  const InputScript* script = nullptr;
+};
+
+class WindowHost {
+ public:
+  explicit WindowHost(Engine& e);
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Whether SDL can open a display here (a desktop session or SDL_VIDEODRIVER=offscreen).
+  static bool displayAvailable(std::string* why = nullptr);
+
+  // Opens the window and the GL context, installs the renderer in the engine. False with a
+  // reason when there is no display or no usable GL.
+  bool open(const WindowOptions& o, std::string& err);
+  bool isOpen() const { return window_ != nullptr; }
+  bool isGles() const { return gles_; }
+
+  // Runs frames until the time is up, the window closes or the game quits; returns frames.
+  long run(const WindowRunOptions& o);
+  // One frame of dt seconds: events, the engine's frame, then (before the swap) the capture
+  // or screenshot if asked for, then the swap. False once the window was closed.
+  bool step(float dt, Image* capture = nullptr, const std::string& screenshotPath = "");
+
+  SdlInput& input() { return *input_; }
+  GlRenderer* renderer() { return renderer_; }
+  void toggleFullscreen();
+  int drawableWidth() const { return drawW_; }
+  int drawableHeight() const { return drawH_; }
+
+ private:
+  void updateSizes();
+  bool pumpEvents();
+  std::string nextScreenshotPath() const;
+  Engine& e_;
+  void* window_ = nullptr;   // SDL_Window
+  void* context_ = nullptr;  // SDL_GLContext
+  GlRenderer* renderer_ = nullptr;  // owned by the engine once installed
+  std::unique_ptr<SdlInput> input_;
+  bool gles_ = true;
+  bool sdlInit_ = false;
+  bool wantScreenshot_ = false;
+  int drawW_ = 0, drawH_ = 0;
+  const InputScript* script_ = nullptr;
+  size_t scriptNext_ = 0;
+  double now_ = 0;
+};
+
+}  // namespace sk

@@ -1,0 +1,212 @@
+#include "run/Configuration.h"
+
+#include <algorithm>
+
+#include "market/Store.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "services/VdAds.h"
+
+namespace sk {
+
+namespace {
+std::unique_ptr<Configuration>& slot() {
+  static std::unique_ptr<Configuration> instance;
+  return instance;
+}
+
+int remoteInt(const char* name, int def) {
+  VdAds* ads = VdAds::Instance();
+  return ads ? ads->GetIntProperty(name, def) : def;
+}
+
+bool ownsUnlockAll() {
+  Market::Store* store = Market::Store::Instance();
+  if (!store) return false;
+  Market::TicketPtr t = store->FindTicket("unlockall");
+  return t && t->Quantity() != 0;
+}
+}  // namespace
+
+Configuration& Configuration::Instance() {
+  auto& s = slot();
+  if (!s) {
+    s.reset(new Configuration());
+    s->loadData();
+  }
+  return *s;
+}
+
+void Configuration::Reset() { slot().reset(); }
+
+Configuration::Configuration()
+    : _InitGameTime(std::chrono::sys_days{std::chrono::year{1} / std::chrono::January / 1}) {}
+Configuration::~Configuration() = default;
+
+Prefs& Configuration::prefs() const {
+  if (Engine* e = Engine::current()) return e->prefs();
+  if (!_fallback) {
+    log::warning("settings: no engine is running; keeping them in memory only");
+    _fallback = std::make_unique<Prefs>();
+  }
+  return *_fallback;
+}
+
+void Configuration::loadData() {
+  Prefs& p = prefs();
+  _inputMode.turnMode = eInputMode(p.getInt(kTurnMode, int(eInputMode::turnTouchButton)));
+  _inputMode.accelerateMode = eInputMode(p.getInt(kAccelerationMode, int(eInputMode::accelerateTouchButton)));
+  _score = p.getFloat(kScore, 0);
+  _playerCarType = ePlayerCarType(p.getInt(kPlayerCar, int(ePlayerCarType::MotoDucati900)));
+  _soundEnabled = p.getInt(kSound, 1) == 1;
+  _musicEnabled = p.getInt(kMusic, 1) == 1;
+  _musicIngameEnabled = p.getInt(kMusicInGame, 0) == 1;
+}
+
+void Configuration::resetGame() {
+  log::error("********************   RESET GAME   ********************");
+  prefs().deleteAll();
+  if (Market::Store* store = Market::Store::Instance()) store->resetStore();
+}
+
+float Configuration::getCoeficienteUpgrade(ePlayerCarType _carType) const {
+  switch (_carType) {
+    case ePlayerCarType::MotoDucati: return 0.08f;
+    case ePlayerCarType::MotoDucati1199: return 0.07f;
+    case ePlayerCarType::MotoChopper: return 0.066f;
+    case ePlayerCarType::MotoBrough: return 0.062f;
+    case ePlayerCarType::MotoDucati900: return 0.05f;
+    case ePlayerCarType::MotoLotus: return 0.07f;
+    case ePlayerCarType::MotoHarley: return 0.04f;
+    default: return 0.05f;
+  }
+}
+
+void Configuration::setAccelerationMode(eInputMode pMode) {
+  _inputMode.accelerateMode = pMode;
+  prefs().setInt(kAccelerationMode, int(pMode));
+}
+void Configuration::setTurnMode(eInputMode pMode) {
+  _inputMode.turnMode = pMode;
+  prefs().setInt(kTurnMode, int(pMode));
+}
+
+void Configuration::setHighScore(float pScore) { prefs().setFloat(kHighScore, pScore); }
+float Configuration::getHighScore() const { return prefs().getFloat(kHighScore, 0); }
+
+void Configuration::setPlayerCarType(ePlayerCarType pType) {
+  _playerCarType = pType;
+  prefs().setInt(kPlayerCar, int(pType));
+}
+void Configuration::setIndexCarSelected(int pType) { prefs().setInt(kIndexCarSelection, pType); }
+int Configuration::getIndexCarSelect() const { return prefs().getInt(kIndexCarSelection, 0); }
+int Configuration::getPlayerCarColor(ePlayerCarType pType) const {
+  return prefs().getInt(kPlayerCarColor + std::to_string(int(pType)), 0);
+}
+void Configuration::setPlayerCarColor(ePlayerCarType pType, int IdColor) {
+  prefs().setInt(kPlayerCarColor + std::to_string(int(pType)), IdColor);
+}
+
+void Configuration::setPlayerConductorType(ePlayerConductorType pType) {
+  _playerConductorType = pType;
+  prefs().setInt(kPlayerConductor, int(pType));
+}
+void Configuration::setIndexConductorSelected(int pType) { prefs().setInt(kIndexConductorSelection, pType); }
+int Configuration::getIndexConductorSelect() const { return prefs().getInt(kIndexConductorSelection, 0); }
+int Configuration::getIndexPlayerSelect() const { return prefs().getInt(kIndexPlayerSelection, 0); }
+int Configuration::getPlayerConductorColor(ePlayerConductorType pType) const {
+  return prefs().getInt(kPlayerConductorColor + std::to_string(int(pType)), 0);
+}
+void Configuration::setPlayerConductorColor(ePlayerConductorType pType, int IdColor) {
+  prefs().setInt(kPlayerConductorColor + std::to_string(int(pType)), IdColor);
+}
+
+int Configuration::getLevelTournament() const { return prefs().getInt(kLevelTournament, 1); }
+void Configuration::setNextLevelTournament() {
+  int level = getLevelTournament();
+  if (level < kMaxLevelTournament) prefs().setInt(kLevelTournament, level + 1);
+}
+
+eCamara Configuration::getCamara() const { return eCamara(prefs().getInt(kCamara, 0)); }
+void Configuration::setCamara(eCamara pType) { prefs().setInt(kCamara, int(pType)); }
+void Configuration::setCameraHandShowed() { prefs().setInt(kCameraHand, 0); }
+bool Configuration::getCameraHandShowed() const { return prefs().getInt(kCameraHand, 1) == 1; }
+void Configuration::setInputSelectionShowed() { prefs().setInt(kInputSelection, 1); }
+bool Configuration::getInputSelectionShowed() const { return prefs().getInt(kInputSelection, 0) == 1; }
+void Configuration::setTutorialShowed() { prefs().setInt(kTutorialShow, 1); }
+bool Configuration::getTutorialShowed() const { return prefs().getInt(kTutorialShow, 0) == 1; }
+
+void Configuration::changeSound() {
+  _soundEnabled = !_soundEnabled;
+  prefs().setInt(kSound, _soundEnabled ? 1 : 0);
+}
+void Configuration::changeMusic() {
+  _musicEnabled = !_musicEnabled;
+  prefs().setInt(kMusic, _musicEnabled ? 1 : 0);
+}
+void Configuration::changeMusicInGame() {
+  _musicIngameEnabled = !_musicIngameEnabled;
+  prefs().setInt(kMusicInGame, _musicIngameEnabled ? 1 : 0);
+}
+bool Configuration::getMusicInGame() const { return prefs().getInt(kMusicInGame, 0) == 1; }
+
+float Configuration::getScaleXFactor() const {
+  Engine* e = Engine::current();
+  float w = e ? e->input().screenWidth() : 0, h = e ? e->input().screenHeight() : 0;
+  if (w <= 0 || h <= 0) return 1.0f;  // no screen yet: draw as authored
+  float ratio = h / w;
+  return std::clamp(0.6f / ratio, 0.5f, 2.0f);
+}
+
+bool Configuration::getLoginLeaderboardShowed() const { return prefs().getInt(kLoginLeaderboardShowed, 0) == 1; }
+void Configuration::setLoginLeaderboardShowed() { prefs().setInt(kLoginLeaderboardShowed, 1); }
+
+std::string Configuration::getRideSceneName() const { return _nightMode ? "SceneInGameNight" : "SceneInGame"; }
+
+void Configuration::loadIngame() {
+  Engine* e = Engine::current();
+  if (!e) return;
+  e->loadScene(getInputSelectionShowed() ? getRideSceneName() : "SceneInputSelection");
+}
+
+bool Configuration::offerDue(const Offer& o) {
+  if (ownsUnlockAll()) return false;
+  Prefs& p = prefs();
+  if (p.getInt(kRemoveAds, 0) == 0) return false;  // only players who removed ads see offers
+  int counter = p.getInt(o.counterKey, 1);
+  bool show = false;
+  if (p.getInt(o.flagKey, 0) == 1) {
+    int repeat = remoteInt(o.repeatProperty, o.repeatDefault);
+    // A served repeat of 0 or less means "never again" rather than a division by zero.
+    if (repeat > 0 && counter % repeat == 0) {
+      show = true;
+      counter = 0;
+    }
+  } else if (counter == remoteInt(o.initialProperty, o.initialDefault)) {
+    p.setInt(o.flagKey, 1);
+    counter = 0;
+    show = true;
+  }
+  p.setInt(o.counterKey, counter + 1);
+  return show;
+}
+
+bool Configuration::getShowUnlockGui() {
+  return offerDue({kUnlockGuiCount, kUnlockGuiInitialShowed, "unlock_all_initial_show", 2, "unlock_all_repeat_show", 5});
+}
+bool Configuration::getShowFullVersion() {
+  return offerDue(
+      {kFullVersionGuiCount, kFullVersionGuiInitialShowed, "full_version_initial_show", 1, "full_version_repeat_show", 8});
+}
+
+std::string Configuration::GetSceneWorkShopString() const {
+  return remoteInt("HalloweenEnabled", 0) == 1 ? "SceneWorkShopHalloween" : "SceneWorkShop";
+}
+
+std::chrono::seconds Configuration::PlayedTime() const {
+  auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return now - _InitGameTime;
+}
+
+}  // namespace sk

@@ -1,0 +1,28 @@
+#include "run/Enums.h"
+
+namespace sk {
+
+const char* toString(eGameState s) {
+  switch (s) {
+    case eGameState::play: return "play";
+    case eGameState::end: return "end";
+    case eGameState::pause: return "pause";
+    case eGameState::begin: return "begin";
+    case eGameState::revive: return "revive";
+    case eGameState::endRace: return "endRace";
+  }
+  return "unknown";
+}
+
+const char* toString(eGameMode m) {
+  switch (m) {
+    case eGameMode::OneWay: return "OneWay";
+    case eGameMode::TwoWay: return "TwoWay";
+    case eGameMode::Race: return "Race";
+    case eGameMode::Drag: return "Drag";
+    case eGameMode::RaceT: return "RaceT";
+  }
+  return "unknown";
+}
+
+}  // namespace sk

@@ -1,0 +1,31 @@
+#include "run/IndicatorSpeed.h"
+
+#include "platform/Engine.h"
+#include "run/Game.h"
+
+namespace sk {
+
+std::optional<float> playerKph(const Engine& e) {
+  GameObject* g = e.find("Game");
+  Game* game = g ? g->getComponent<Game>() : nullptr;
+  GameObject* car = game ? game->getPlayerCar() : nullptr;
+  if (!car) return std::nullopt;
+  MsgResult r = car->sendMessage("getKPH");
+  if (!r) return std::nullopt;
+  return msg::toFloat(*r);
+}
+
+void IndicatorSpeed::describe(Fields<IndicatorSpeed>&) {}
+
+void IndicatorSpeed::awake() {
+  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  transform().setLocalEulerAngles({0, 0, -kRest});
+}
+
+void IndicatorSpeed::update() {
+  if (auto kph = playerKph(engine())) transform().setLocalEulerAngles({0, 0, kRest - kDegreesPerKph * *kph});
+}
+
+SK_REGISTER_COMPONENT(IndicatorSpeed)
+
+}  // namespace sk

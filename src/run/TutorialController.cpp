@@ -1,0 +1,30 @@
+#include "run/TutorialController.h"
+
+#include "frontend/GuiRaycast.h"
+#include "platform/Engine.h"
+#include "run/Configuration.h"
+
+namespace sk {
+
+void TutorialController::describe(Fields<TutorialController>& f) { f.message("close", &TutorialController::close); }
+
+void TutorialController::close() {
+  if (engine().find("Game")) Configuration::Instance().setTutorialShowed();
+  gameObject().setActive(false);
+}
+
+void TutorialController::update() {
+  Input& in = engine().input();
+  bool done = in.backPressed() || in.controlPressed(Control::Back);
+  for (const Touch& t : in.touches()) {
+    if (done) break;
+    if (t.phase != TouchPhase::Ended) continue;
+    gui::Hit hit = gui::raycast(engine(), t.position, 10);
+    done = hit && hit.object->name == kPictureName;
+  }
+  if (done) close();
+}
+
+SK_REGISTER_COMPONENT(TutorialController)
+
+}  // namespace sk

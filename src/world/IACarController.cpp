@@ -1,0 +1,464 @@
+#include "world/IACarController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "run/Configuration.h"
+#include "run/Game.h"
+#include "world/CowController.h"
+#include "world/WorldReport.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(IACarController)
+
+std::string FieldCodec<IACarLight>::read(const json& j, IACarLight& v, LoadContext& ctx, Component& c) {
+  if (!j.is_object()) return "expects an object of light paths";
+  struct Entry { const char* name; Handle<GameObject> IACarLight::*m; };
+  static const Entry entries[] = {{"TurnLeft", &IACarLight::TurnLeft},     {"TurnRight", &IACarLight::TurnRight},
+                                  {"XenonLeft", &IACarLight::XenonLeft},   {"XenonRight", &IACarLight::XenonRight},
+                                  {"BrakeLeft", &IACarLight::BrakeLeft},   {"BrakeRight", &IACarLight::BrakeRight}};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const Entry* e = std::find_if(std::begin(entries), std::end(entries),
+                                  [&](const Entry& x) { return it.key() == x.name; });
+    if (e == std::end(entries)) return "has no light \"" + it.key() + "\"";
+    auto err = FieldCodec<Handle<GameObject>>::read(*it, v.*(e->m), ctx, c);
+    if (!err.empty()) return "light \"" + it.key() + "\" " + err;
+  }
+  return {};
+}
+
+void IACarController::describe(Fields<IACarController>& f) {
+  f.field("m_mask", &IACarController::m_mask)
+      .field("_nightMode", &IACarController::_nightMode)
+      .field("_lights", &IACarController::_lights)
+      .message("darLugar", &IACarController::darLugar)
+      .message("setCollision", &IACarController::setCollision)
+      .message("setPlayerCarCollision", &IACarController::setPlayerCarCollision)
+      .message("getCollision", &IACarController::getCollision)
+      .message("getPlayerCarCollision", &IACarController::getPlayerCarCollision)
+      .message("getForward", &IACarController::getForward)
+      .message("getIsActive", &IACarController::getIsActive)
+      .message("setIsActive", &IACarController::setIsActive)
+      .message("getVelocity", &IACarController::getVelocity)
+      .message("getTargetVelocity", &IACarController::getTargetVelocity)
+      .message("cambiarCarril", &IACarController::cambiarCarril)
+      .message("cambiarCarrilAutomatico", &IACarController::cambiarCarrilAutomatico);
+}
+
+float IACarController::laneSpeed(int lane) {
+  switch (lane) {
+    case 1: return 27.5f;
+    case 2: return 25.f;
+    case 3: return 25.f;
+    case 4: return 27.5f;
+    default: return 0.f;
+  }
+}
+
+float IACarController::laneSpeedInitial(int lane) {
+  switch (lane) {
+    case 1: return 20.f;
+    case 2: return 25.f;
+    case 3: return 30.f;
+    case 4: return 22.5f;
+    default: return 0.f;
+  }
+}
+
+float IACarController::brakeFactor(float k, float dt) { return std::max(0.f, 1.f - k * dt); }
+
+void IACarController::awake() {
+  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _gameMode = Configuration::Instance().getGameMode();
+  lanes_ = LaneGeometry::of(_game.get());
+  _desplazamientoCarril = lanes_.laneWidth() * 0.5f;
+  box_ = gameObject().getComponent<BoxCollider>();
+  hits_.reserve(16);
+  rememberBody();
+  // The engine sound starts only once the rider comes near.
+  if (auto* s = gameObject().getComponent<AudioSource>()) s->setEnabled(false);
+  // Traffic vehicles all come from the pool, made before the first run; any made later
+  // (outside blocks) would be traffic created during a run.
+  auto& rc = worldreport::counters();
+  Transform* root = transform().root();
+  if (rc.runStarted && !(root && root->gameObject().tag == "IACarBlock")) ++rc.trafficCreatedDuringRun;
+  if (_lights.XenonLeft && _lights.XenonRight) {
+    bool night = Configuration::Instance().getNightMode();
+    _lights.XenonLeft->setActive(night);
+    _lights.XenonRight->setActive(night);
+  }
+}
+
+float IACarController::length() const {
+  if (BoxCollider* b = box_.get()) return b->size.z * std::fabs(transform().lossyScale().z);
+  return 4.f;
+}
+
+float IACarController::width() const {
+  if (BoxCollider* b = box_.get()) return b->size.x * std::fabs(transform().lossyScale().x);
+  return 1.8f;
+}
+
+GameObject* IACarController::rider() {
+  if (Game* g = _game.get()) return g->getPlayerCar();
+  if (!rider_) rider_ = engine().findWithTag("PlayerCar");
+  return rider_.get();
+}
+
+// ---- placing and parking ----
+
+void IACarController::setIsActive(bool v) {
+  _isActive = v;
+  if (v) return;
+  transform().setPosition({0, 0, 0});
+  init();
+}
+
+void IACarController::init() {
+  _angulo = 0;
+  _forward = false;
+  _colision = false;
+  _playerCarCollision = false;
+  _isActive = false;
+  _numeroCarril = 0;
+  velocity = 0;
+  _targetVelocity = 0;
+  cambioCarrilAutomatico = false;
+  _ligthsTimer = 0;
+  // A reused oncoming vehicle would otherwise keep a stale crossing-car sighting.
+  transversaldetect = false;
+  cancelInvoke("cambiarCarrilAutomatico");
+  // A make-way request still pending belongs to the vehicle's previous life.
+  cancelInvoke("cambiarCarril");
+  // Parked means as the pool made it: a wreck drives again when it is placed again.
+  restoreBody();
+  setEnabled(true);
+  if (auto* s = gameObject().getComponent<AudioSource>()) s->setEnabled(false);
+}
+
+void IACarController::setNumeroCarril(int n) {
+  _numeroCarril = n;
+  _targetPosX = lanes_.laneCenter(n);
+}
+
+void IACarController::cambiarCarrilAutomatico() {
+  if (!cambioCarrilAutomatico) return;
+  invoke("cambiarCarrilAutomatico", 4.f);
+  cambiarCarril();
+}
+
+void IACarController::setCambioCarrilAutomatico() {
+  cambioCarrilAutomatico = true;
+  cambiarCarrilAutomatico();
+}
+
+void IACarController::setForward(bool v) {
+  _forward = v;
+  if (!v) {
+    _angulo = 180;
+    _targetVelocity *= -0.5f;
+  }
+}
+
+void IACarController::cambiarCarril() {
+  switch (_numeroCarril) {
+    case 1: _numeroCarril = 2; break;
+    case 2: _numeroCarril = 1; break;
+    case 3: _numeroCarril = 4; break;
+    case 4: _numeroCarril = 3; break;
+    default: break;
+  }
+  _targetPosX = lanes_.laneCenter(_numeroCarril);
+}
+
+void IACarController::applyLaneRule(float& target) {
+  target = laneSpeed(_numeroCarril);
+  if (_gameMode == eGameMode::TwoWay && (_numeroCarril == 1 || _numeroCarril == 2)) {
+    _forward = false;
+    _angulo = 180;
+    target *= -0.5f;
+  } else {
+    _forward = true;
+  }
+}
+
+void IACarController::setVelocity() { applyLaneRule(_targetVelocity); }
+
+void IACarController::setVelocitySpawInicial() {
+  applyLaneRule(_targetVelocity);
+  float base = laneSpeedInitial(_numeroCarril);
+  _targetVelocity = _forward ? base : -0.5f * base;
+}
+
+void IACarController::darLugar() {
+  cancelInvoke("cambiarCarril");
+  invoke("cambiarCarril", 0.2f);
+}
+
+void IACarController::setCollision() {
+  if (_colision) return;
+  Transform* parent = transform().parent();
+  if (parent && parent->gameObject().tag == "IACarBlock") transform().setParent(nullptr, true);
+  _colision = true;
+  Rigidbody* rb = gameObject().getComponent<Rigidbody>();
+  if (!rb) {
+    rb = gameObject().addComponent<Rigidbody>();
+    addedBody_ = rb;
+  }
+  // A heavy wreck that slides and spins on the road but neither lifts nor tips.
+  rb->isKinematic = false;
+  rb->useGravity = false;
+  rb->mass = 5000;
+  rb->drag = 5;
+  rb->angularDrag = 5;
+  rb->freezePosition = {0, 1, 0};
+  rb->freezeRotation = {1, 0, 1};
+  _blinkTurnLigths = false;
+  _ligthsTimer = 0;
+  _hornTimer = 0.5f;
+  setEnabled(false);
+}
+
+void IACarController::rememberBody() {
+  Rigidbody* rb = gameObject().getComponent<Rigidbody>();
+  bodyFromTemplate_ = rb != nullptr;
+  if (!rb) return;
+  bodyKinematic_ = rb->isKinematic;
+  bodyGravity_ = rb->useGravity;
+  bodyMass_ = rb->mass;
+  bodyDrag_ = rb->drag;
+  bodyAngularDrag_ = rb->angularDrag;
+  bodyFreezePos_ = rb->freezePosition;
+  bodyFreezeRot_ = rb->freezeRotation;
+}
+
+void IACarController::restoreBody() {
+  if (Rigidbody* added = addedBody_.get()) {
+    engine().destroy(added);
+    addedBody_.reset();
+  }
+  if (!bodyFromTemplate_) return;
+  Rigidbody* rb = gameObject().getComponent<Rigidbody>();
+  if (!rb) return;
+  rb->isKinematic = bodyKinematic_;
+  rb->useGravity = bodyGravity_;
+  rb->mass = bodyMass_;
+  rb->drag = bodyDrag_;
+  rb->angularDrag = bodyAngularDrag_;
+  rb->freezePosition = bodyFreezePos_;
+  rb->freezeRotation = bodyFreezeRot_;
+  rb->setVelocity({0, 0, 0});
+  rb->setAngularVelocity({0, 0, 0});
+}
+
+// ---- driving ----
+
+void IACarController::fixedUpdate() {
+  if (!_isActive || _colision) return;
+  moveCar(engine().time().deltaTime);
+}
+
+void IACarController::moveCar(float dt) {
+  Vec3 p = transform().position();
+  float z = p.z + velocity * dt;
+  float x = moveTowards(p.x, _targetPosX, 1.5f * dt);
+  transform().setPositionAndRotation({x, 0.1f, z}, Quat::euler(0, _angulo, 0));
+}
+
+void IACarController::update() { frameStep(engine().time().deltaTime); }
+
+void IACarController::frameStep(float dt) {
+  if (_lights.XenonLeft && _lights.XenonRight) {
+    bool night = Configuration::Instance().getNightMode();
+    _lights.XenonLeft->setActive(night);
+    _lights.XenonRight->setActive(night);
+  }
+  updateEngineSound();
+  if (_isActive && !_colision) {
+    float x = transform().position().x;
+    float dx = std::fabs(x - _targetPosX);
+    if (dx > 0.01f) {
+      _ligthsTurnEnabled = true;
+      // More than half-way into the new lane: take its speed.
+      if (dx < lanes_.laneWidth() * 0.5f) setVelocity();
+    }
+    if (detectForwardCars()) {
+      if (!transversaldetect) {
+        velocity *= brakeFactor(2.f, dt);
+      } else if (velocity > 0) {
+        velocity *= brakeFactor(20.f, dt);
+        transversaldetect = false;
+      }
+      _ligthsBrakeEnabled = true;
+    } else if (detectCows()) {
+      if (velocity > 0) {
+        velocity *= brakeFactor(20.f, dt);
+        transversaldetect = false;
+      }
+      _ligthsBrakeEnabled = true;
+    } else {
+      velocity += (_targetVelocity - velocity) * dt;
+    }
+    // A lane change into a taken lane is called off: back to the lane it came from.
+    if (detectSideCars()) cambiarCarril();
+  }
+  blinkTurnLigths(dt);
+  ColorTurnLights(_ligthsTurnEnabled, _ligthsEmergencyEnabled, _targetPosX < transform().position().x);
+  ColorBrakeLights(_ligthsBrakeEnabled);
+  _ligthsTurnEnabled = false;
+  _ligthsBrakeEnabled = false;
+  _ligthsEmergencyEnabled = false;
+}
+
+// ---- looking around ----
+
+GameObject* IACarController::hitObject(const RaycastHit& h) {
+  if (Transform* t = h.transform()) return &t->gameObject();
+  return h.gameObject();
+}
+
+bool IACarController::isSelf(const RaycastHit& h) const {
+  GameObject* o = hitObject(h);
+  return o == &gameObject() || (h.collider && &h.collider->gameObject() == &gameObject());
+}
+
+bool IACarController::detectForwardCars() {
+  Vec3 p = transform().position();
+  float L = length();
+  float zr = _forward ? p.z - L * 0.5f : p.z + L * 0.5f;
+  float dir = _forward ? 1.f : -1.f;
+  bool found = false;
+  auto scan = [&](const Ray& ray, float len, int mask) {
+    Physics::raycastAll(ray, hits_, len, mask);
+    for (const RaycastHit& h : hits_) {
+      if (isSelf(h)) continue;
+      GameObject* o = hitObject(h);
+      if (!o) continue;
+      if (o->name == "Transversal Car") {
+        transversaldetect = true;
+        found = true;
+      } else if (o->tag == "PlayerCar") {
+        found = true;
+      } else if (o->tag == "IACar") {
+        float oz = o->transform().position().z;
+        if (_forward ? oz > p.z : oz < p.z) found = true;
+      }
+    }
+  };
+  scan(Ray{{p.x, 4.f, zr}, {0, -1, 0}}, 4.f, m_mask);
+  scan(Ray{{p.x, 0.5f, zr}, {0, 0, dir}}, _forward ? L + 30.f : L + 60.f, kAllLayers);
+  return found;
+}
+
+bool IACarController::detectCows() {
+  Vec3 p = transform().position();
+  float L = length(), X = width();
+  float zr = _forward ? p.z - L * 0.5f : p.z + L * 0.5f;
+  float zf = _forward ? zr + L : zr - L;
+  Vec3 d{0, 0, _forward ? 1.f : -1.f};
+  float R = _forward ? 30.f : 60.f;
+  auto cowOrRider = [&](const Ray& ray, float len) {
+    Physics::raycastAll(ray, hits_, len, kAllLayers);
+    for (const RaycastHit& h : hits_) {
+      if (isSelf(h)) continue;
+      GameObject* o = hitObject(h);
+      if (o && (o->tag == "cow" || o->tag == "PlayerCar")) return true;
+    }
+    return false;
+  };
+  if (cowOrRider(Ray{{p.x - 0.6f * X, 0.5f, zr}, d}, R)) return true;
+  if (cowOrRider(Ray{{p.x + 0.6f * X, 0.5f, zr}, d}, R)) return true;
+  if (cowOrRider(Ray{{p.x, 0.5f, zr}, d}, R + L)) return true;
+  // Slanting rays from the front: only cows walking towards the vehicle's path count, those
+  // from the right (walking to -x) on the right-hand rays, those from the left on the left.
+  Vec3 h = transform().forward();
+  h.y = 0;
+  h = h.normalized();
+  const Vec3 right = Vec3::right();
+  struct Slant { Vec3 dir; float len; bool rightHand; };
+  const Slant slants[4] = {{(h + right).normalized(), 15.f, true},
+                           {(h + right * 0.5f).normalized(), 30.f, true},
+                           {(h - right * 0.5f).normalized(), 30.f, false},
+                           {(h - right).normalized(), 15.f, false}};
+  Vec3 front{p.x, 0.5f, zf};
+  for (const Slant& s : slants) {
+    Physics::raycastAll(Ray{front, s.dir}, hits_, s.len, kAllLayers);
+    for (const RaycastHit& hit : hits_) {
+      if (isSelf(hit)) continue;
+      GameObject* o = hitObject(hit);
+      if (!o || o->tag != "cow") continue;
+      auto* cow = o->getComponent<CowController>();
+      bool fromLeft = cow && cow->AIzqCow();
+      if (s.rightHand ? !fromLeft : fromLeft) return true;
+    }
+  }
+  return false;
+}
+
+bool IACarController::detectSideCars() {
+  Vec3 p = transform().position();
+  float c = lanes_.laneCenter(_numeroCarril);
+  float s = std::fabs(p.x - c);
+  if (s <= 0.1f) return false;
+  float L = length();
+  float z0 = p.z - 0.6f * L;
+  auto anyOther = [&](const Ray& ray, float len) {
+    Physics::raycastAll(ray, hits_, len, m_mask);
+    for (const RaycastHit& h : hits_)
+      if (!isSelf(h)) return true;
+    return false;
+  };
+  if (anyOther(Ray{{p.x, 0.5f, z0}, {p.x < c ? 1.f : -1.f, 0, 0}}, s)) return true;
+  return anyOther(Ray{{c, 0.5f, z0}, {0, 0, 1}}, 1.5f * L);
+}
+
+// ---- lights and sound ----
+
+void IACarController::blinkTurnLigths(float dt) {
+  if (!_ligthsTurnEnabled && !_ligthsEmergencyEnabled) return;
+  _ligthsTimer += dt;
+  if (_ligthsTimer > 0.25f) {
+    _ligthsTimer = 0;
+    _blinkTurnLigths = !_blinkTurnLigths;
+  }
+}
+
+void IACarController::ColorTurnLights(bool pTurn, bool pEmergency, bool pLeft) {
+  GameObject* left = _lights.TurnLeft.get();
+  GameObject* right = _lights.TurnRight.get();
+  if (!left || !right) return;
+  if (pEmergency) {
+    left->setActive(_blinkTurnLigths);
+    right->setActive(_blinkTurnLigths);
+  } else if (pTurn) {
+    left->setActive(pLeft && _blinkTurnLigths);
+    right->setActive(!pLeft && _blinkTurnLigths);
+  } else {
+    left->setActive(false);
+    right->setActive(false);
+  }
+}
+
+void IACarController::ColorBrakeLights(bool pEnabled) {
+  GameObject* left = _lights.BrakeLeft.get();
+  GameObject* right = _lights.BrakeRight.get();
+  if (!left || !right) return;
+  left->setActive(pEnabled || _nightMode);
+  right->setActive(pEnabled || _nightMode);
+}
+
+void IACarController::updateEngineSound() {
+  auto* s = gameObject().getComponent<AudioSource>();
+  if (!s || s->enabled() || !_isActive) return;
+  GameObject* r = rider();
+  if (!r) return;
+  if (std::fabs(transform().position().z - r->transform().position().z) <= s->maxDistance) s->setEnabled(true);
+}
+
+}  // namespace sk

@@ -1,0 +1,137 @@
+// One traffic vehicle: holds its lane at the lane's cruising speed, brakes for vehicles, the
+// rider, crossing cars and cows ahead, changes between the two lanes of its carriageway (on a
+// timer, when the rider sounds the horn, or back again when the target lane is taken), shows
+// turn signals, brake lights and headlights, starts its engine sound when the rider comes near,
+// and becomes an inert physical wreck when a bike hits it.
+//
+// Motion is kinematic: the position is set every physics step. Heading is 0 degrees with the
+// rider, 180 for oncoming traffic.
+#pragma once
+#include <vector>
+
+#include "platform/Fields.h"
+#include "platform/physics/Physics.h"
+#include "run/Enums.h"
+#include "world/LaneGeometry.h"
+
+namespace sk {
+
+class Game;
+class BoxCollider;
+class Rigidbody;
+
+// The light objects of a vehicle, each shown or hidden; any may be absent.
+struct IACarLight {
+  Handle<GameObject> TurnLeft, TurnRight, XenonLeft, XenonRight, BrakeLeft, BrakeRight;
+};
+
+class IACarController : public Component {
+  SK_COMPONENT(IACarController)
+ public:
+  // Designer values.
+  int m_mask = kDefaultRaycastLayers;  // layers of the look-down and side checks
+  bool _nightMode = false;             // tail lights lit when not braking
+  IACarLight _lights;
+
+  // State.
+  float _angulo = 0;
+  bool _forward = false;
+  bool _colision = false;
+  bool _playerCarCollision = false;
+  bool _isActive = false;
+  bool _blinkTurnLigths = false;
+  bool _ligthsTurnEnabled = false;
+  bool _ligthsBrakeEnabled = false;
+  bool _ligthsEmergencyEnabled = false;
+  float _ligthsTimer = 0;
+  float _hornTimer = 0;
+  float _desplazamientoCarril = 1.25f;
+  float velocity = 0;
+  float _targetVelocity = 0;
+  float _targetPosX = 0;
+  int _numeroCarril = 0;
+  bool cambioCarrilAutomatico = false;
+  bool transversaldetect = false;
+  eGameMode _gameMode = eGameMode::OneWay;
+  Handle<Game> _game;
+
+  static void describe(Fields<IACarController>& f);
+
+  // Lane speed tables, units per second, by lane number (0 outside lanes 1 to 4).
+  static float laneSpeed(int lane);
+  static float laneSpeedInitial(int lane);
+  // Braking: speed x (1 - k dt), never below 0 however long the frame.
+  static float brakeFactor(float k, float dt);
+
+  void awake() override;
+  void fixedUpdate() override;
+  void update() override;
+
+  // Spawner and pool.
+  void setIsActive(bool v);
+  bool getIsActive() const { return _isActive; }
+  void init();
+  void setNumeroCarril(int n);
+  int getNumeroCarril() const { return _numeroCarril; }
+  void cambiarCarrilAutomatico();
+  void setCambioCarrilAutomatico();
+  void setForward(bool v);
+  bool getForward() const { return _forward; }
+  void setTargetVelocity(float v) { _targetVelocity = v; }
+  float getTargetVelocity() const { return _targetVelocity; }
+  float getVelocity() const { return velocity; }
+
+  // The rider's bike.
+  void darLugar();
+  void setCollision();
+  bool getCollision() const { return _colision; }
+  void setPlayerCarCollision() { _playerCarCollision = true; }
+  bool getPlayerCarCollision() const { return _playerCarCollision; }
+
+  // Behaviour steps (public for the rules they implement).
+  void cambiarCarril();
+  void setVelocity();
+  void setVelocitySpawInicial();
+  bool detectForwardCars();
+  bool detectCows();
+  bool detectSideCars();
+  void reduceVelocity(float dt) { velocity *= brakeFactor(2.f, dt); }
+  void blinkTurnLigths(float dt);
+  void ColorTurnLights(bool pTurn, bool pEmergency, bool pLeft);
+  void ColorBrakeLights(bool pEnabled);
+  void updateEngineSound();
+  void moveCar(float deltaTime);
+  // One frame's driving decisions and lights (update() runs this with the frame time).
+  void frameStep(float dt);
+
+  const LaneGeometry& lanes() const { return lanes_; }
+  // Length (z) and width (x) of the vehicle's box collider.
+  float length() const;
+  float width() const;
+
+ private:
+  void applyLaneRule(float& target);
+  GameObject* rider();
+  bool isSelf(const RaycastHit& h) const;
+  static GameObject* hitObject(const RaycastHit& h);
+  void rememberBody();
+  void restoreBody();
+
+  LaneGeometry lanes_;
+  Handle<GameObject> rider_;
+  Handle<BoxCollider> box_;
+  // The rigid body as the template made it, so a parked wreck goes back to it.
+  bool bodyFromTemplate_ = false;
+  bool bodyKinematic_ = true, bodyGravity_ = false;
+  float bodyMass_ = 1, bodyDrag_ = 0, bodyAngularDrag_ = 0.05f;
+  Vec3 bodyFreezePos_, bodyFreezeRot_;
+  Handle<Rigidbody> addedBody_;
+  std::vector<RaycastHit> hits_;
+};
+
+template <>
+struct FieldCodec<IACarLight> {
+  static std::string read(const json& j, IACarLight& v, LoadContext& ctx, Component& c);
+};
+
+}  // namespace sk

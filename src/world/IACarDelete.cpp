@@ -1,0 +1,52 @@
+#include "world/IACarDelete.h"
+
+#include "platform/Engine.h"
+#include "platform/physics/Collider.h"
+#include "run/Game.h"
+#include "world/Contact.h"
+#include "world/IACarController.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(IACarDelete)
+
+void IACarDelete::describe(Fields<IACarDelete>& f) {
+  f.field("followPlayer", &IACarDelete::followPlayer).field("followOffset", &IACarDelete::followOffset);
+}
+
+void IACarDelete::awake() {
+  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+}
+
+GameObject* IACarDelete::rider() {
+  if (!followPlayer) {
+    // Riding on a bike: that bike is the rider.
+    for (Transform* t = transform().parent(); t; t = t->parent())
+      if (t->gameObject().tag == "PlayerCar" || t->gameObject().tag == "IACarRace") return &t->gameObject();
+  }
+  if (Game* g = _game.get())
+    if (GameObject* p = g->getPlayerCar()) return p;
+  if (!rider_) rider_ = engine().findWithTag("PlayerCar");
+  return rider_.get();
+}
+
+void IACarDelete::update() {
+  if (followPlayer)
+    if (GameObject* r = rider()) transform().setPosition(r->transform().position() + followOffset);
+  // Stays aligned with the road while the bike leans.
+  transform().setRotation(Quat{});
+}
+
+void IACarDelete::onTriggerEnter(Collider& other) {
+  GameObject* r = rider();
+  if (!r) return;
+  GameObject& o = bodyObject(other);
+  if (r->transform().position().z <= o.transform().position().z) return;  // still ahead
+  if (o.tag == "IACar") {
+    if (auto* car = o.getComponent<IACarController>(); car && car->getIsActive()) car->setIsActive(false);
+  } else if (o.name == "Transversal Car") {
+    engine().destroy(&o);
+  }
+}
+
+}  // namespace sk

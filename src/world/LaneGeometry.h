@@ -1,0 +1,20 @@
+// The lanes of the road: x = 0 to the road width, lanes numbered from 1 at x = 0.
+#pragma once
+
+namespace sk {
+
+class Game;
+
+struct LaneGeometry {
+  float roadWidth = 10.f;
+  int laneCount = 4;
+
+  float laneWidth() const { return laneCount > 0 ? roadWidth / float(laneCount) : roadWidth; }
+  // Centre of lane n (1-based).
+  float laneCenter(int n) const { return laneWidth() * float(n) - laneWidth() * 0.5f; }
+
+  // The run manager's road (AnchoRoad, CantidadCarriles); the default road without one.
+  static LaneGeometry of(const Game* game);
+};
+
+}  // namespace sk

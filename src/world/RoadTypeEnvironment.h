@@ -1,0 +1,17 @@
+// On the body of every road segment: the environment the segment belongs to.
+#pragma once
+#include "platform/Fields.h"
+#include "run/Enums.h"
+
+namespace sk {
+
+class RoadTypeEnvironment : public Component {
+  SK_COMPONENT(RoadTypeEnvironment)
+ public:
+  eEnvironment environment = eEnvironment::Field;
+
+  static void describe(Fields<RoadTypeEnvironment>& f);
+  eEnvironment getEnvironment() const { return environment; }
+};
+
+}  // namespace sk
