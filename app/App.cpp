@@ -54,7 +54,7 @@ int runApp(const Options& o) {
   }
 
   applyGameOptions(o, engine);
-  std::string scene = o.scene.empty() ? kDefaultScene : o.scene;
+  std::string scene = !o.scene.empty() ? o.scene : o.night ? "SceneInGameNight" : kDefaultScene;
   try {
     engine.loadSceneNow(scene);
   } catch (const ContentError& e) {

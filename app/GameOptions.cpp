@@ -1,8 +1,16 @@
 #include "App.h"
 
+#include "run/Configuration.h"
+#include "run/Enums.h"
+
 namespace sk {
 
-// Filled in by the run spine: copies mode, level and night into the settings.
-void applyGameOptions(const Options&, Engine&) {}
+// The command line stands in for the menus: it writes the same choices into the settings.
+void applyGameOptions(const Options& o, Engine&) {
+  Configuration& cfg = Configuration::Instance();
+  if (o.mode) cfg.setGameMode(eGameMode(*o.mode));
+  if (o.level) cfg.setRaceModeDifficult(eIALevel(*o.level));
+  if (o.night) cfg.setNightMode(true);
+}
 
 }  // namespace sk

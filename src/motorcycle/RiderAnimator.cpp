@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "motorcycle/AnimatorIK.h"
+#include "platform/Engine.h"
 
 namespace sk {
 
@@ -81,7 +82,7 @@ void RiderAnimator::describe(Fields<RiderAnimator>& f) {
       .field("lookLimit", &RiderAnimator::lookLimit)
       .field("rightArm", &RiderAnimator::rightArm)
       .field("leftArm", &RiderAnimator::leftArm)
-      .message("Play", &RiderAnimator::Play)
+      .message("Play", &RiderAnimator::PlayState)
       .message("SetLookAtWeight", &RiderAnimator::SetLookAtWeight);
 }
 

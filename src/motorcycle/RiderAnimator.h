@@ -58,6 +58,8 @@ class RiderAnimator : public Component {
 
   // State machine, layer 0 only.
   void Play(const std::string& state, int layer = 0);
+  // One-argument form for messages.
+  void PlayState(const std::string& state) { Play(state); }
   bool IsInState(int layer, const std::string& state) const;
   const std::string& currentState() const { return state_; }
   bool hasState(const std::string& state) const { return findPose(state) != nullptr; }

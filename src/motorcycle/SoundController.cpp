@@ -121,14 +121,16 @@ Routine SoundController::setUpMotorcycle() {
   engineNoThrottleSource = CreateAudioSource(engineNoThrottle, true, true, p);
   transmissionSource = CreateAudioSource(transmission, true, true, {});
   brakeNoiseSource = CreateAudioSource(brakeNoise, true, true, {});
-  if (AudioSource* s = startEngineSource = CreateAudioSource(startEngine, true, false, p)) {
+  startEngineSource = CreateAudioSource(startEngine, true, false, p);
+  if (AudioSource* s = startEngineSource.get()) {
     s->volume = startEngineVolume;
     s->pitch = startEnginePitch;
   }
   crashHiSpeedSource = CreateAudioSource(crashHiSpeed, false, false, {});
   crashLowSpeedSource = CreateAudioSource(crashLowSpeed, false, false, {});
   scrapeNoiseSource = CreateAudioSource(scrapeNoise, false, false, {});
-  if (AudioSource* s = shiftTriggerSource = CreateAudioSource(shiftTrigger, false, false, {}))
+  shiftTriggerSource = CreateAudioSource(shiftTrigger, false, false, {});
+  if (AudioSource* s = shiftTriggerSource.get())
     s->volume = shiftTriggerVolume;
   windSource = CreateAudioSource(wind, true, true, {});
 }

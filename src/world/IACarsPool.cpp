@@ -11,7 +11,8 @@ namespace sk {
 SK_REGISTER_COMPONENT(IACarsPool)
 
 void IACarsPool::describe(Fields<IACarsPool>& f) {
-  f.message("init", &IACarsPool::init)
+  f.field("CantAutos", &IACarsPool::CantAutos)
+      .message("init", &IACarsPool::init)
       .message("getIACar", &IACarsPool::getIACar)
       .message("cantIACarActive", &IACarsPool::cantIACarActive);
 }
@@ -24,12 +25,22 @@ IACarsPool* IACarsPool::create(Engine& engine, int pCant, const std::vector<Temp
 }
 
 IACarsPool* IACarsPool::create(Engine& engine, int pCant) {
+  GameObject* holder = engine.createObject("IACarPool");
+  holder->setActive(false);
+  auto* p = holder->addComponent<IACarsPool>();
+  p->CantAutos = pCant;
+  holder->setActive(true);  // wakes it: it fills itself from the catalogue
+  return p;
+}
+
+void IACarsPool::awake() {
+  if (!pool.empty() || CantAutos <= 0) return;
   static const std::vector<TemplateRef> none;
   PrefabsList* list = PrefabsList::Instance();
   if (!list)
-    if (GameObject* o = engine.findWithTag("PrefabsList")) list = o->getComponent<PrefabsList>();
+    if (GameObject* o = engine().findWithTag("PrefabsList")) list = o->getComponent<PrefabsList>();
   if (!list) log::error("IACarsPool: no catalogue (tag \"PrefabsList\"); the traffic pool stays empty");
-  return create(engine, pCant, list ? list->getIACarsList() : none);
+  fill(CantAutos, list ? list->getIACarsList() : none);
 }
 
 void IACarsPool::fill(int pCant, const std::vector<TemplateRef>& templates) {

@@ -3,8 +3,10 @@
 // marks it active) and given back by parking it at the origin, inactive; no traffic vehicle
 // is created or destroyed during a run.
 //
-// The run manager makes the pool with create(); it and other callers reach it typed or by the
-// messages "init", "getIACar" (-> GameObject*) and "cantIACarActive" (-> int) on "IACarPool".
+// The run manager makes the pool: an object "IACarPool" with this component, whose designer
+// field "CantAutos" (the size) is set before it wakes; it then fills itself from the
+// catalogue. Callers reach it typed or by the messages "init", "getIACar" (-> GameObject*) and
+// "cantIACarActive" (-> int).
 #pragma once
 #include <vector>
 
@@ -23,12 +25,14 @@ class IACarsPool : public Component {
   int AutSelect = 0;  // round-robin cursor
 
   static void describe(Fields<IACarsPool>& f);
+  void awake() override;
 
   // Makes "IACarPool" and fills `pCant` slots with copies of `templates` in order, repeating
   // the list (slot k holds template k mod count). An empty list makes an empty pool, with a
   // log line: traffic then never appears.
   static IACarsPool* create(Engine& engine, int pCant, const std::vector<TemplateRef>& templates);
-  // The same with the catalogue's traffic list (the object tagged "PrefabsList").
+  // The same with the catalogue's traffic list (the object tagged "PrefabsList"), as the run
+  // manager makes it.
   static IACarsPool* create(Engine& engine, int pCant);
 
   // The next vehicle whose controller is not active, searching round-robin from AutSelect;

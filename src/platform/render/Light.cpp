@@ -5,7 +5,8 @@
 namespace sk {
 
 void Light::describe(Fields<Light>& f) {
-  f.field("type", &Light::kind)
+  f.field("lightType", &Light::kind)
+      .field("type", &Light::kind)
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)

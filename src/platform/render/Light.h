@@ -1,7 +1,8 @@
 // Lights: a directional sun or moon, point lamps and spot lights (street and tunnel lamps,
 // headlights, brake lights). A light shines along its object's forward axis (+z).
 //
-// Designer fields: type ("directional", "point", "spot"), color, intensity, range (world units,
+// Designer fields: type ("directional", "point", "spot"; written "lightType" in content, where
+// "type" already names the component), color, intensity, range (world units,
 // point and spot), spotAngle (full cone angle, degrees), cullingMask (layers lit; -1 all).
 // Each draw is lit by the directional lights and the nearest few point and spot lights.
 #pragma once

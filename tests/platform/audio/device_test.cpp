@@ -142,7 +142,7 @@ TEST_F(Device, A3dSourceIsPlacedAroundTheEnabledListener) {
   EXPECT_LT(hear().first, 1e-4);
 
   // A second listener enabled later hears instead; disabling it hands back.
-  AudioListener* other = listener({60, 0, 10});
+  AudioListener* other = listener({60, 0, -2});  // 2 units behind it
   hear(1);
   EXPECT_GT(hear().first, 0.1);
   EXPECT_EQ(AudioListener::active(*engine), other);

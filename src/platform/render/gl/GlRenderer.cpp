@@ -798,6 +798,8 @@ bool GlRenderer::init(std::string& err) {
   }
   auto readShader = [&](const char* name, std::string& out) {
     std::string path = files::join(files::join(d_->root, "shaders"), name);
+    // Shaders are the engine's own: a fixture content folder without them uses the built-in ones.
+    if (!files::exists(path)) path = files::join(files::join(SK_CONTENT_DIR, "shaders"), name);
     auto text = files::read(path);
     if (!text) {
       err = "cannot read the shader " + path;
@@ -1113,7 +1115,7 @@ void GlRenderer::render(Engine& e) {
       it.layer = ps->gameObject().layer;
       it.blended = true;
       it.additive = ps->additive;
-      it.variant = kUnlit | kTextured | (ps->additive ? kAdditive : 0);
+      it.variant = kUnlit | kTextured | (ps->additive ? uint32_t(kAdditive) : 0u);
       it.noCull = true;
       it.sortDepth = 0;
       particleItems.push_back(it);

@@ -1,0 +1,42 @@
+#include "world/DetectInTunnel.h"
+
+#include "motorcycle/CameraController.h"
+#include "platform/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "world/Contact.h"
+#include "world/LightTunnel.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(DetectInTunnel)
+
+void DetectInTunnel::awake() { _daynight = engine().find("Daylight"); }
+
+void DetectInTunnel::onTriggerEnter(Collider& other) {
+  if (!touchedBy(other, "PlayerCar")) return;
+  // A bike made of several colliders enters with each in the same step: one flip.
+  Rigidbody* body = other.attachedRigidbody();
+  double step = engine().time().fixedTime;
+  if (body && lastBody_.get() == body && lastStep_ == step) return;
+  lastBody_ = body;
+  lastStep_ = step;
+  toggle();
+}
+
+void DetectInTunnel::toggle() {
+  if (!_daynight) _daynight = engine().find("Daylight");
+  LightTunnel* lights = _daynight ? _daynight->getComponent<LightTunnel>() : nullptr;
+  CameraController* cam = nullptr;
+  if (GameObject* c = engine().find("Main Camera")) cam = c->getComponent<CameraController>();
+  bool inside = cam && cam->getCamInTunnel();
+  if (inside) {
+    if (lights) lights->setInTunnelLight(false);
+    if (cam) cam->CamInTunnel(false);
+  } else {
+    if (lights) lights->setInTunnelLight(true);
+    if (cam) cam->CamInTunnel(true);
+  }
+}
+
+}  // namespace sk

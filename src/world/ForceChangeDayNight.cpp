@@ -1,0 +1,11 @@
+#include "world/ForceChangeDayNight.h"
+
+#include "run/Configuration.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(ForceChangeDayNight)
+
+void ForceChangeDayNight::awake() { Configuration::Instance().setNightMode(false); }
+
+}  // namespace sk

@@ -1,0 +1,28 @@
+#include "world/RoadLightController.h"
+
+#include "platform/Engine.h"
+#include "run/Game.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(RoadLightController)
+
+void RoadLightController::describe(Fields<RoadLightController>& f) {
+  f.field("_desplazamiento", &RoadLightController::_desplazamiento);
+}
+
+void RoadLightController::awake() {
+  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+}
+
+void RoadLightController::update() {
+  if (!_game)
+    if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  Game* g = _game.get();
+  GameObject* bike = g ? g->getPlayerCar() : nullptr;
+  if (!bike) return;
+  float z = transform().position().z;
+  if (z < bike->transform().position().z) transform().setPosition({0, 0, z + _desplazamiento});
+}
+
+}  // namespace sk

@@ -1,0 +1,78 @@
+#include "world/RoadSpawner.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/physics/Collider.h"
+#include "run/Game.h"
+#include "run/PrefabsList.h"
+#include "world/Contact.h"
+#include "world/PerformanceScript.h"
+#include "world/RoadSequence.h"
+#include "world/WorldReport.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(RoadSpawner)
+
+void RoadSpawner::describe(Fields<RoadSpawner>& f) {
+  f.message("FrontLimitsDestroy", &RoadSpawner::FrontLimitsDestroy);
+}
+
+void RoadSpawner::awake() {
+  _collision = false;
+  _FPS = engine().find("FPS");
+  if (GameObject* fps = _FPS.get()) _PerformanceScript = fps->getComponent<PerformanceScript>();
+  // A segment is being made: the run manager's kind is the kind of this segment (it is set
+  // before the first stretch and before every later segment).
+  if (Game* g = Game::instance(); g && !gameObject().isPrototype()) worldreport::roadKindAdded(g->getRoadType());
+}
+
+void RoadSpawner::onTriggerEnter(Collider& other) {
+  if (other.gameObject().tag == "TunnelIn" || _collision) return;
+  if (!touchedBy(other, "PlayerCar") && !touchedBy(other, "IACarRace")) return;
+  _collision = true;
+  Vec3 p = transform().position();
+  spawnRoad({p.x, p.y, frontZ()});
+}
+
+float RoadSpawner::frontZ() const {
+  float z = 0;
+  for (GameObject* o : engine().findGameObjectsWithTag("frontLimit")) z = std::max(z, o->transform().position().z);
+  return z;
+}
+
+GameObject* RoadSpawner::spawnRoad(Vec3 pos) {
+  Game* game = Game::instance();
+  if (!game) {
+    log::warning("RoadSpawner: no run manager \"Game\"; the road stops here");
+    return nullptr;
+  }
+  RoadSequenceState s{game->getRoadType(), game->getRoadCount(), game->getMaxRoadCount(), game->GetSecuencia()};
+  if (GameObject* sound = engine().find("SoundController"))
+    sound->sendMessage("playAmbientSound", static_cast<int>(s.roadType));
+  bool log3 = false;
+  eRoadType kind = advanceRoadSequence(s, &log3);
+  if (log3) log::debug("############# SECUENCIA 3 #############");
+  game->setRoadType(s.roadType);
+  game->setRoadCount(s.roadCount);
+  game->setMaxRoadCount(s.maxRoadCount);
+
+  PrefabsList* list = PrefabsList::Instance();
+  TemplateRef t = list ? list->getRandomRoad(kind) : TemplateRef{};
+  if (t.empty()) {
+    log::error(std::string("RoadSpawner: no road template of kind ") + roadTypeName(kind) + "; the road stops here");
+    return nullptr;
+  }
+  GameObject* roads = engine().find("Roads");
+  if (!roads) roads = engine().createObject("Roads");
+  return engine().instantiate(t, pos, transform().rotation(), &roads->transform());
+}
+
+void RoadSpawner::FrontLimitsDestroy() {
+  for (GameObject* o : engine().findGameObjectsWithTag("frontLimit")) engine().destroy(o);
+}
+
+}  // namespace sk

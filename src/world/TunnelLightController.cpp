@@ -1,0 +1,34 @@
+#include "world/TunnelLightController.h"
+
+#include "platform/Engine.h"
+#include "platform/render/Light.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(TunnelLightController)
+
+void TunnelLightController::awake() {
+  _Moto = engine().findWithTag("PlayerCar");
+  lights_.reserve(16);
+}
+
+void TunnelLightController::update() {
+  // A revive or restart brings a new bike: look it up again.
+  if (!_Moto) _Moto = engine().findWithTag("PlayerCar");
+  if (GameObject* m = _Moto.get()) updateLamps(m->transform().position().z);
+}
+
+void TunnelLightController::updateLamps(float bikeZ) {
+  lights_.clear();
+  gameObject().getComponentsInChildren<Light>(lights_, true);
+  for (Light* l : lights_) {
+    float dz = l->transform().position().z - bikeZ;
+    if (dz < 0) {
+      engine().destroy(l);
+      continue;
+    }
+    l->setEnabled(dz > 0 && dz < 50.f);
+  }
+}
+
+}  // namespace sk

@@ -1,0 +1,26 @@
+// On a tunnel segment, above its lamps: lamps behind the rider go out for good, and only the
+// few just ahead (under 50 units) are lit, so a tunnel costs a handful of lights.
+#pragma once
+#include <vector>
+
+#include "platform/Fields.h"
+
+namespace sk {
+
+class Light;
+
+class TunnelLightController : public Component {
+  SK_COMPONENT(TunnelLightController)
+ public:
+  Handle<GameObject> _Moto;
+
+  void awake() override;
+  void update() override;
+  // The rule for a rider at z.
+  void updateLamps(float bikeZ);
+
+ private:
+  std::vector<Light*> lights_;
+};
+
+}  // namespace sk

@@ -1,0 +1,71 @@
+// Shared set-up for the render tests: an engine on the fixture content and a hidden window
+// host on the offscreen video driver. Tests skip (with the reason) where no GL context exists.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/render/Image.h"
+#include "platform/window/WindowHost.h"
+
+namespace sk::test {
+
+inline std::string artifactPath(const std::string& name) {
+  // ctest runs the tests in the build folder: the pictures stay there for a person to open.
+  std::filesystem::create_directories("render_artifacts");
+  return (std::filesystem::current_path() / "render_artifacts" / name).string();
+}
+
+struct Rgb {
+  int r, g, b;
+};
+inline Rgb at(const Image& img, int x, int yFromBottom) {
+  const uint8_t* p = img.pixelFromBottom(x, yFromBottom);
+  return {p[0], p[1], p[2]};
+}
+
+// Counts pixels in a rectangle (bottom-left origin) that pass a test.
+template <class F>
+int countPixels(const Image& img, int x0, int y0, int x1, int y1, F pred) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x)
+      if (pred(at(img, x, y))) ++n;
+  return n;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    host = std::make_unique<WindowHost>(engine);
+    WindowOptions o;
+    o.width = width;
+    o.height = height;
+    o.hidden = true;
+    o.vsync = false;
+    std::string err;
+    if (!host->open(o, err)) {
+      host.reset();
+      GTEST_SKIP() << "no GL context here: " << err;
+    }
+  }
+  void TearDown() override { host.reset(); }
+
+  // Runs frames and captures the last one.
+  Image frames(int n, float dt = 1.f / 60.f) {
+    Image img;
+    for (int i = 0; i < n; ++i) host->step(dt, i == n - 1 ? &img : nullptr);
+    return img;
+  }
+
+  int width = 480, height = 270;
+  Engine engine{SK_TEST_DIR "/content"};
+  std::unique_ptr<WindowHost> host;
+};
+
+}  // namespace sk::test

@@ -1,0 +1,97 @@
+// Renders the fixture scene offscreen and checks the picture where it matters.
+#include <gtest/gtest.h>
+
+#include "RenderTestUtil.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+
+namespace sk::test {
+namespace {
+
+bool reddish(Rgb c) { return c.r > 90 && c.r > c.g * 2 && c.r > c.b * 2; }
+bool yellowish(Rgb c) { return c.r > 150 && c.g > 110 && c.b < 90; }
+
+class ScreenshotTest : public RenderTest {};
+
+TEST_F(ScreenshotTest, RoadBoxSunFogAndLabel) {
+  engine.loadSceneNow("RenderCheck");
+  Image img = frames(3);
+  ASSERT_EQ(img.width, width);
+  ASSERT_EQ(img.height, height);
+  ASSERT_TRUE(img.savePng(artifactPath("road_box_label.png")));
+
+  // Not blank: many distinct colours.
+  int dark = countPixels(img, 0, 0, width, height, [](Rgb c) { return c.r + c.g + c.b < 30; });
+  EXPECT_LT(dark, width * height / 2) << "mostly black";
+
+  // The red box sits where the camera maths says.
+  Camera* cam = Camera::main(engine);
+  ASSERT_NE(cam, nullptr);
+  Vec3 box = cam->worldToScreenPoint(engine.find("RedBox")->transform().position());
+  int bx = int(box.x), by = int(box.y);
+  EXPECT_TRUE(reddish(at(img, bx, by))) << "centre of the box: " << at(img, bx, by).r << "," << at(img, bx, by).g;
+  EXPECT_GT(countPixels(img, bx - 20, by - 20, bx + 20, by + 20, reddish), 600);
+  // And nowhere near the screen's corners.
+  EXPECT_EQ(countPixels(img, 0, 0, 60, 60, reddish), 0);
+
+  // The road: grey under the box, and the far road fades into the fog colour.
+  Vec3 nearRoad = cam->worldToScreenPoint({2.5f, 0, 4});
+  Vec3 farRoad = cam->worldToScreenPoint({0, 0, 150});
+  Rgb n = at(img, int(nearRoad.x), int(nearRoad.y)), f = at(img, int(farRoad.x), int(farRoad.y));
+  EXPECT_LT(std::abs(n.r - n.b), 40) << "road is grey";
+  auto fogDist = [](Rgb c) { return std::abs(c.r - 184) + std::abs(c.g - 194) + std::abs(c.b - 209); };
+  EXPECT_LT(fogDist(f), fogDist(n) / 2) << "far road is fogged";
+
+  // The sky above the horizon is blue-ish (sky day colour towards the fog at the horizon).
+  Rgb sky = at(img, width / 2, height - 3);
+  EXPECT_GT(sky.b, sky.r);
+
+  // The label's pixels are drawn around its spot on the GUI camera.
+  Camera* gui = nullptr;
+  for (Camera* c : Camera::allCameras(engine))
+    if (c->gameObject().name == "GUI Camera") gui = c;
+  ASSERT_NE(gui, nullptr);
+  Vec3 label = gui->worldToScreenPoint(engine.find("GUI Camera/Score")->transform().position());
+  int text = countPixels(img, int(label.x) - 60, int(label.y) - 20, int(label.x) + 60, int(label.y) + 20, yellowish);
+  EXPECT_GT(text, 150) << "label pixels";
+  EXPECT_LT(text, 120 * 40 * 3 / 4) << "glyphs, not a filled box";
+}
+
+TEST_F(ScreenshotTest, GuiCameraDrawsOverTheMainCamera) {
+  engine.loadSceneNow("RenderCheck");
+  // A sprite on the GUI layer right over the red box hides it: the GUI camera draws later and
+  // clears only depth.
+  GameObject* gui = engine.find("GUI Camera");
+  GameObject* panel = engine.createObject("Panel", &gui->transform());
+  panel->layer = 5;
+  panel->transform().setLocalPosition({0, 0, 5});
+  auto* s = panel->addComponent<SpriteRenderer>();
+  s->size = {40, 40};
+  s->color = {0.1f, 0.2f, 0.9f, 1};
+  Image img = frames(2);
+  img.savePng(artifactPath("gui_over_main.png"));
+  Rgb c = at(img, width / 2, height / 2);
+  EXPECT_GT(c.b, 150);
+  EXPECT_LT(c.r, 60);
+}
+
+TEST_F(ScreenshotTest, ScreenshotFileIsWrittenTopRowFirst) {
+  engine.loadSceneNow("RenderCheck");
+  std::string path = artifactPath("screenshot_file.png");
+  std::filesystem::remove(path);
+  host->step(1.f / 60.f, nullptr, path);
+  Image back;
+  ASSERT_TRUE(back.loadPng(path));
+  EXPECT_EQ(back.width, width);
+  EXPECT_EQ(back.height, height);
+  // The top row is sky, the bottom row road.
+  const uint8_t* top = back.pixel(width / 2, 0);
+  const uint8_t* bottom = back.pixel(width / 2, height - 1);
+  EXPECT_GT(top[2], top[0]);
+  EXPECT_LT(std::abs(int(bottom[0]) - int(bottom[2])), 40);
+}
+
+}  // namespace
+}  // namespace sk::test
