@@ -5,6 +5,7 @@
 #include "motorcycle/RiderAnimator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Report.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,7 +19,18 @@ GameObject* findNamed(Transform& t, const std::string& name) {
     if (GameObject* o = findNamed(*c, name)) return o;
   return nullptr;
 }
+// Riders of the player's motorcycle thrown in this process, for the run report.
+int& playerRidersThrown() {
+  static int n = 0;
+  return n;
+}
+
+[[maybe_unused]] const bool kReportRegistered = report::addContributor("crash", [](nlohmann::json& out) {
+  out["crashed"] = playerRidersThrown() > 0;
+});
 }  // namespace
+
+int AnimatorToRagdoll::playerThrowCount() { return playerRidersThrown(); }
 
 void AnimatorToRagdoll::describe(Fields<AnimatorToRagdoll>& f) {
   f.field("target", &AnimatorToRagdoll::target)
@@ -128,6 +140,8 @@ void AnimatorToRagdoll::setAnimationTurn(float _val) {
 
 void AnimatorToRagdoll::SetChildRigidBodiesKinimatic(bool isKinematic) {
   if (!isKinematic) {
+    Transform* bike = transform().parent();
+    if (!ragdoll_ && bike && bike->gameObject().compareTag("PlayerCar")) ++playerRidersThrown();
     transform().setParent(nullptr);
     ragdoll_ = true;
   }
@@ -142,8 +156,12 @@ void AnimatorToRagdoll::SetChildCollider(bool val) {
     if (Collider* c = h.get()) c->setEnabled(val);
 }
 
-void AnimatorToRagdoll::FuerzaALaEspina(Vec3) {
+void AnimatorToRagdoll::FuerzaALaEspina(Vec3 velocity) {
   if (RiderAnimator* a = _animador.get()) a->setEnabled(false);
+  // The body leaves the seat at the motorcycle's speed; a kinematic body carried by its parent
+  // has no velocity of its own, so without this the rider would drop where the bike was.
+  for (auto& h : childRigidBodies)
+    if (Rigidbody* rb = h.get(); rb && !rb->isKinematic) rb->setVelocity(velocity);
   GameObject* spine = _Spine.get();
   Rigidbody* rb = spine ? spine->getComponent<Rigidbody>() : nullptr;
   if (!rb) return;

@@ -57,6 +57,8 @@ class AnimatorToRagdoll : public Component, public AnimatorIK {
   static const char* sitDownState(ePlayerCarType car, bool inRun);
   // True once the rider left the motorcycle.
   bool isRagdoll() const { return ragdoll_; }
+  // How many riders of the player's motorcycle left it in this process.
+  static int playerThrowCount();
 
  private:
   float posYmin_ = 0;

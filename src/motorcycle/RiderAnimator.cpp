@@ -193,7 +193,7 @@ void RiderAnimator::applyLook() {
 }
 
 void RiderAnimator::reach(const std::vector<std::string>& arm, const Goal& g) {
-  if (arm.size() < 3 || g.positionWeight <= 0 && g.rotationWeight <= 0) return;
+  if (arm.size() < 3 || (g.positionWeight <= 0 && g.rotationWeight <= 0)) return;
   Transform* upper = part(arm[0]);
   Transform* fore = part(arm[1]);
   Transform* hand = part(arm[2]);
