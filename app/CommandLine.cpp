@@ -15,6 +15,7 @@ std::string usageText() {
          "  --mode MODE            oneway | twoway | race | racet\n"
          "  --level LEVEL          race opponent: basic | medium | hard | extreme\n"
          "  --night                ride at night\n"
+         "  --autopilot            the player's motorcycle rides itself (demos, benchmarks)\n"
          "  --seconds N            run N seconds, then quit\n"
          "  --seed N               seed the random source, so a run repeats frame by frame\n"
          "  --input FILE           scripted input (timed touches, back key, tilt, pause, resume)\n"
@@ -69,6 +70,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
       o.headless = true;
     } else if (a == "--night") {
       o.night = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name");
       o.scene = v;

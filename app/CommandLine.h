@@ -12,6 +12,7 @@ struct Options {
   std::optional<int> mode;    // eGameMode value
   std::optional<int> level;   // eIALevel value
   bool night = false;
+  bool autopilot = false;  // the player's motorcycle rides itself
   std::optional<double> seconds;
   std::optional<unsigned long long> seed;
   std::string inputFile;
