@@ -12,6 +12,7 @@
 #include "run/PrefabsList.h"
 #include "world/Contact.h"
 #include "world/IACarController.h"
+#include "world/IACarsPool.h"
 #include "world/IaCarBlockController.h"
 #include "world/RoadTypeEnvironment.h"
 #include "world/WorldReport.h"
@@ -143,6 +144,9 @@ float IACarSpawner::batchSize() const {
 
 GameObject* IACarSpawner::takeVehicle() {
   if (Game* g = _game.get()) return g->getIACar();
+  // No run manager (a bare scene): the pool object alone.
+  if (GameObject* o = engine().find("IACarPool"))
+    if (auto* pool = o->getComponent<IACarsPool>()) return pool->getIACar();
   return nullptr;
 }
 

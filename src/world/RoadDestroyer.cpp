@@ -1,0 +1,47 @@
+#include "world/RoadDestroyer.h"
+
+#include "motorcycle/CarController.h"
+#include "platform/Engine.h"
+#include "run/Game.h"
+#include "world/RoadTypeEnvironment.h"
+#include "world/WorldReport.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(RoadDestroyer)
+
+void RoadDestroyer::awake() {
+  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  if (Transform* b = transform().find("RoadBody")) body_ = b->gameObject().getComponent<RoadTypeEnvironment>();
+  if (Transform* front = transform().find("FrontLimit")) length_ = front->localPosition().z;
+}
+
+bool RoadDestroyer::shouldRemove(eGameMode mode, float segmentZ, float bikeZ, bool crashed) {
+  if (mode == eGameMode::Race || mode == eGameMode::RaceT) return false;
+  return !crashed && bikeZ > segmentZ + kRemoveBehind;
+}
+
+void RoadDestroyer::update() {
+  if (!_game)
+    if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  Game* game = _game.get();
+  if (!game) return;
+  GameObject* bike = game->getPlayerCar();
+  if (!bike) return;
+  // A new bike (run start, revive): fetch its controller and wait a frame.
+  if (bike_.get() != bike) {
+    bike_ = bike;
+    _car = bike->getComponent<CarController>();
+    return;
+  }
+  CarController* car = _car.get();
+  float z = transform().position().z;
+  float bikeZ = bike->transform().position().z;
+  if (RoadTypeEnvironment* env = body_.get(); env && bikeZ >= z && bikeZ < z + length_)
+    worldreport::environmentEntered(env->getEnvironment());
+  if (!shouldRemove(game->getGameMode(), z, bikeZ, car && car->ChocoLaMoto)) return;
+  ++worldreport::counters().segmentsRemoved;
+  engine().destroy(&gameObject());
+}
+
+}  // namespace sk
