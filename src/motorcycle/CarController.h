@@ -129,6 +129,7 @@ class CarController : public Component {
   void tocarBocina();
   void generateFlames();
   float getKPH() const { return speedometer.KPH; }
+  float getMPH() const { return speedometer.MPH; }
   float getDistance() const { return speedometer.Distance; }
   int getGearChanges() const { return gearChanges_; }
 
@@ -151,6 +152,8 @@ class CarController : public Component {
   Rigidbody* body() const;
   bool isPlayer() const;
   bool isOpponent() const;
+  // A collider of this motorcycle (its body, wheels, triggers or rider while seated).
+  bool isOwn(const Collider* c) const;
   // The platform engine (the name `engine` is the motorcycle's).
   sk::Engine& world() const { return gameObject().engine(); }
 
@@ -165,7 +168,7 @@ class CarController : public Component {
   void opponentLevels();
 
   OpponentDriver opponent_;
-  CarDriver* driverCache_ = nullptr;
+  bool hornHeld_ = false;
   int gearChanges_ = 0;
   bool started_ = false;
   std::vector<RaycastHit> hits_;
