@@ -11,16 +11,7 @@ void Autopilot::describe(Fields<Autopilot>& f) {
   f.field("holdTime", &Autopilot::holdTime).field("brakeDistance", &Autopilot::brakeDistance);
 }
 
-void Autopilot::update() {
-  if (auto* car = gameObject().getComponent<CarController>(); car && car->isActiveAndEnabled()) drive(*car);
-}
-
 void Autopilot::drive(CarController& car) {
-  // Asked by the controller and run from update(): one decision per frame.
-  long frame = engine().time().frameCount;
-  if (frame == lastFrame_) return;
-  lastFrame_ = frame;
-
   float dt = engine().time().deltaTime;
   drive::Inputer& in = car.inputer;
   in.vertical = 1;

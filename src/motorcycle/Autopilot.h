@@ -19,9 +19,8 @@ class Autopilot : public Component, public CarDriver {
   float brakeDistance = 12.f;
 
   static void describe(Fields<Autopilot>& f);
+  // Asked by the motorcycle's controller just before its drive step.
   void drive(CarController& car) override;
-  // Also writes the input in its own frame, for a controller that does not ask its driver.
-  void update() override;
 
   int side() const { return side_; }
 
@@ -31,7 +30,6 @@ class Autopilot : public Component, public CarDriver {
  private:
   float hold_ = 0;
   int side_ = 0;
-  long lastFrame_ = -1;
 };
 
 }  // namespace sk
