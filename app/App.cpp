@@ -11,6 +11,8 @@
 #include "platform/Log.h"
 #include "platform/Report.h"
 #include "platform/audio/Audio.h"
+#include "platform/physics/BulletPhysics.h"
+#include "market/ServiceObjects.h"
 
 namespace sk {
 
@@ -31,6 +33,7 @@ int runApp(const Options& o) {
   auto wallStart = std::chrono::steady_clock::now();
   Engine engine(o.contentDir.empty() ? std::string(SK_CONTENT_DIR) : o.contentDir);
   installAudio(engine);
+  installPhysics(engine);
   report::enable(!o.reportFile.empty());
 
   std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
@@ -54,6 +57,8 @@ int runApp(const Options& o) {
   }
 
   applyGameOptions(o, engine);
+  // The plugin bridge, the inventory and the purchase manager live for the whole run.
+  Market::createServiceObjects(engine);
   std::string scene = !o.scene.empty() ? o.scene : o.night ? "SceneInGameNight" : kDefaultScene;
   try {
     engine.loadSceneNow(scene);

@@ -82,13 +82,6 @@ Vec3 absV(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 btTransform toBt(Vec3 p, Quat q) { return btTransform(bt(q.normalized()), bt(p)); }
 
-// Content of a collider's shape fields, to notice changes made by code.
-struct ShapeSig {
-  Vec3 center, size;
-  float radius = 0, height = 0, friction = 0, bounciness = 0;
-  int direction = 0;
-  bool trigger = false, convex = false;
-};
 ShapeSig signatureOf(const Collider& c) {
   ShapeSig s;
   s.trigger = c.isTrigger;
@@ -126,12 +119,6 @@ ShapeSig signatureOf(const Collider& c) {
   }
   return s;
 }
-bool sameSig(const ShapeSig& a, const ShapeSig& b) {
-  return a.center == b.center && a.size == b.size && a.radius == b.radius && a.height == b.height &&
-         a.direction == b.direction && a.trigger == b.trigger && a.convex == b.convex && a.friction == b.friction &&
-         a.bounciness == b.bounciness;
-}
-
 Vec3 shapeCenter(const Collider& c) {
   switch (c.kind()) {
     case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).center;
@@ -218,7 +205,6 @@ BulletWorld::BulletWorld(Engine& engine, const PhysicsSettings& settings) : engi
   pairs_.reserve(128);
   current_.reserve(128);
   events_.reserve(128);
-  pendingExits_.reserve(32);
   receivers_.reserve(16);
 }
 
@@ -533,6 +519,7 @@ void BulletWorld::attachCollider(ColliderRec& r) {
     }
   }
   r.shapeDirty = false;
+  r.sig = signatureOf(c);
   if (r.kind == Collider::Kind::Wheel) {
     if (owner) owner->wheels.push_back(&r);
     r.prevCompression = 0;
@@ -759,16 +746,6 @@ void BulletWorld::setObjectPose(ColliderRec& r, const btTransform& t) {
   if (r.inWorld) world_->updateSingleAabb(&o);
 }
 
-void BulletWorld::syncColliders() {
-  // Fields changed by code since the shapes were built.
-  for (auto& up : colliders_) {
-    ColliderRec& r = *up;
-    if (!r.active) continue;
-    ShapeSig now = signatureOf(*r.c);
-    (void)now;
-  }
-}
-
 void BulletWorld::syncBodies(float dt) {
   for (auto& up : bodies_) {
     BodyRec& b = *up;
@@ -936,13 +913,8 @@ void BulletWorld::step(float dt) {
   for (auto& up : colliders_) {
     ColliderRec& r = *up;
     if (!r.active || r.ownerDirty) continue;
-    bool trig = r.c->isTrigger && r.kind != Collider::Kind::Wheel;
-    bool rebuild = r.shapeDirty || trig != r.trigger;
-    if (!rebuild && r.kind != Collider::Kind::Wheel) {
-      Vec3 s = r.builtScale;
-      (void)s;
-    }
-    if (rebuild) {
+    if (r.shapeDirty || !(signatureOf(*r.c) == r.sig)) {
+      r.shapeDirty = true;
       r.ownerDirty = true;
       dirtyOwners_.push_back(&r);
     }

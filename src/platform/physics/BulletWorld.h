@@ -40,6 +40,15 @@ enum ObjectTag : int { kTagBody = 1, kTagCollider = 2 };
 
 struct BodyRec;
 
+// Content of a collider's shape fields, to notice changes made by code.
+struct ShapeSig {
+  Vec3 center, size;
+  float radius = 0, height = 0, friction = 0, bounciness = 0;
+  int direction = 0;
+  bool trigger = false, convex = false;
+  bool operator==(const ShapeSig&) const = default;
+};
+
 struct ColliderRec {
   Collider* c = nullptr;
   Handle<Collider> handle;
@@ -62,6 +71,7 @@ struct ColliderRec {
   bool inWorld = false;
   uint64_t stamp = ~0ull;  // world stamp (static) or stamp relative to the body (attached)
   Vec3 builtScale{0, 0, 0};
+  ShapeSig sig;  // fields the shape was built from
   // Shape frame relative to the body's object (world units, centre included), or in the
   // world for a static collider.
   btTransform local = btTransform::getIdentity();
@@ -190,7 +200,6 @@ class BulletWorld {
   bool queriesHitTriggers = true;
 
   bool isSleeping(const Rigidbody& rb) const;
-  void wakeUp(Rigidbody& rb);
 
   int bodyCount() const;
   int colliderCount() const;
@@ -214,7 +223,6 @@ class BulletWorld {
   void removeBody(BodyRec& b);
   void applyBodySettings(BodyRec& b, float dt);
   void syncBodies(float dt);
-  void syncColliders();
   void syncJoints();
   void buildJoint(JointRec& j);
   void removeJoint(JointRec& j);
@@ -224,12 +232,10 @@ class BulletWorld {
   void collectContacts();
   void deliver();
   void endPairsOf(ColliderRec& r);
-  void flushPendingExits();
   void deliverPair(EventKind kind, const PairState& p);
   void sendCollision(EventKind kind, ColliderRec& self, ColliderRec& other, const PairState& p, bool flip);
   void sendTrigger(EventKind kind, ColliderRec& self, ColliderRec& other);
   Collision& collisionRecord();
-  void clearPairManifolds(btCollisionObject* o);
   void setObjectPose(ColliderRec& r, const btTransform& t);
   float bulletDamping(float drag, float dt) const;
 
@@ -261,14 +267,13 @@ class BulletWorld {
   std::vector<PairState> pairs_;     // overlapping after the last step, sorted by key
   std::vector<PairState> current_;   // being built
   std::vector<PairEvent> events_;
-  std::vector<PairEvent> pendingExits_;
   std::vector<std::unique_ptr<Collision>> collisionPool_;
   size_t collisionUsed_ = 0;
   int delivering_ = 0;
   bool syncing_ = false;
-  btManifoldArray manifoldScratch_;
   std::vector<Component*> receivers_;
   std::vector<ColliderRec*> scratchColliders_;
+  std::vector<Collider*> overlapScratch_;
 
   // Query objects, reused.
   std::unique_ptr<btSphereShape> querySphere_;
