@@ -53,12 +53,28 @@ Prefs& Configuration::prefs() const {
   return *_fallback;
 }
 
+namespace {
+// A stored number that is no value of its kind (an old or damaged store) reads as the default:
+// these values index tables and template lists.
+int storedChoice(Prefs& p, const char* key, int def, int lo, int hi) {
+  int v = p.getInt(key, def);
+  if (v >= lo && v <= hi) return v;
+  log::warning(std::string("settings: \"") + key + "\" holds " + std::to_string(v) + ", not " + std::to_string(lo) +
+               " to " + std::to_string(hi) + "; using " + std::to_string(def));
+  return def;
+}
+}  // namespace
+
 void Configuration::loadData() {
   Prefs& p = prefs();
-  _inputMode.turnMode = eInputMode(p.getInt(kTurnMode, int(eInputMode::turnTouchButton)));
-  _inputMode.accelerateMode = eInputMode(p.getInt(kAccelerationMode, int(eInputMode::accelerateTouchButton)));
+  _inputMode.turnMode = eInputMode(storedChoice(p, kTurnMode, int(eInputMode::turnTouchButton),
+                                                int(eInputMode::turnTouchButton), int(eInputMode::turnTouchArea)));
+  _inputMode.accelerateMode =
+      eInputMode(storedChoice(p, kAccelerationMode, int(eInputMode::accelerateTouchButton),
+                              int(eInputMode::accelerateTouchButton), int(eInputMode::accelerateTouchArea)));
   _score = p.getFloat(kScore, 0);
-  _playerCarType = ePlayerCarType(p.getInt(kPlayerCar, int(ePlayerCarType::MotoDucati900)));
+  _playerCarType = ePlayerCarType(storedChoice(p, kPlayerCar, int(ePlayerCarType::MotoDucati900),
+                                               int(ePlayerCarType::MotoDucati), int(ePlayerCarType::MotoHarley)));
   _soundEnabled = p.getInt(kSound, 1) == 1;
   _musicEnabled = p.getInt(kMusic, 1) == 1;
   _musicIngameEnabled = p.getInt(kMusicInGame, 0) == 1;
@@ -128,7 +144,9 @@ void Configuration::setNextLevelTournament() {
   if (level < kMaxLevelTournament) prefs().setInt(kLevelTournament, level + 1);
 }
 
-eCamara Configuration::getCamara() const { return eCamara(prefs().getInt(kCamara, 0)); }
+eCamara Configuration::getCamara() const {
+  return eCamara(storedChoice(prefs(), kCamara, int(eCamara::Camara1), int(eCamara::Camara1), int(eCamara::Camara2)));
+}
 void Configuration::setCamara(eCamara pType) { prefs().setInt(kCamara, int(pType)); }
 void Configuration::setCameraHandShowed() { prefs().setInt(kCameraHand, 0); }
 bool Configuration::getCameraHandShowed() const { return prefs().getInt(kCameraHand, 1) == 1; }

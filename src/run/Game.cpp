@@ -682,6 +682,9 @@ void Game::scoreFrame(float d, float v, float dt, float x) {
 
 void Game::addOvertake() {
   if (getGameState() != eGameState::play) return;
+  // The overtake sensor checks the speed as well; keeping the rule here holds it for any caller.
+  float kph = 0, d = 0;
+  if (readSpeedometer(kph, d) && kph <= float(MinVelocityOverTake)) return;
   ++_cantOverTakes;
   _Nitrolevel = std::min(_Nitrolevel + 5, 100.f);
   _score += float(ScoreOverTake);

@@ -107,8 +107,8 @@ TemplateRef PrefabsList::getBlockIACars() {
 namespace {
 // Walks a template and the templates it copies; the nearest node that sets the value wins,
 // as the loader applies it.
-std::optional<int> valueInData(Content& c, const std::string& name, const std::string& type, const std::string& field,
-                               int depth) {
+std::optional<int> valueInData(Content& c, const std::string& name, const std::string& type,
+                               std::initializer_list<const char*> fields, int depth) {
   if (depth > 16 || !c.hasTemplate(name)) return std::nullopt;
   const nlohmann::json* node = nullptr;
   try {
@@ -121,18 +121,19 @@ std::optional<int> valueInData(Content& c, const std::string& name, const std::s
   if (auto comps = node->find("components"); comps != node->end() && comps->is_array())
     for (const auto& comp : *comps)
       if (comp.is_object() && comp.value("type", std::string()) == type)
-        if (auto v = comp.find(field); v != comp.end() && v->is_number_integer()) return v->get<int>();
+        for (const char* field : fields)
+          if (auto v = comp.find(field); v != comp.end() && v->is_number_integer()) return v->get<int>();
   if (auto base = node->find("template"); base != node->end() && base->is_string())
-    return valueInData(c, base->get<std::string>(), type, field, depth + 1);
+    return valueInData(c, base->get<std::string>(), type, fields, depth + 1);
   return std::nullopt;
 }
 }  // namespace
 
 std::optional<int> PrefabsList::templateValue(const TemplateRef& t, const std::string& componentType,
-                                              const std::string& field, const std::string& message) {
+                                              std::initializer_list<const char*> fields, const std::string& message) {
   Engine* e = Engine::current();
   if (!e || t.empty()) return std::nullopt;
-  if (auto v = valueInData(e->content(), t.name, componentType, field, 0)) return v;
+  if (auto v = valueInData(e->content(), t.name, componentType, fields, 0)) return v;
   if (GameObject* proto = t.prototype())
     if (MsgResult r = proto->sendMessage(message))
       if (std::holds_alternative<int>(*r) || std::holds_alternative<float>(*r)) return msg::toInt(*r);
@@ -140,11 +141,11 @@ std::optional<int> PrefabsList::templateValue(const TemplateRef& t, const std::s
 }
 
 std::optional<int> PrefabsList::carTypeOf(const TemplateRef& t) {
-  return templateValue(t, "CarController", "carType", "getCarType");
+  return templateValue(t, "CarController", {"_carType", "carType"}, "getCarType");
 }
 
 std::optional<int> PrefabsList::conductorTypeOf(const TemplateRef& t) {
-  return templateValue(t, "AnimatorToRagdoll", "conductorType", "getConductorType");
+  return templateValue(t, "AnimatorToRagdoll", {"_conductorType", "conductorType"}, "getConductorType");
 }
 
 }  // namespace sk

@@ -2,12 +2,13 @@
 // player's motorcycles and riders, traffic vehicles and blocks, and a few effects. One instance
 // (tag "PrefabsList") lives for the whole process; a later copy destroys itself.
 //
-// Which motorcycle or rider a template is comes from its own designer values: the "carType"
-// of its "CarController" and the "conductorType" of its "AnimatorToRagdoll". They are read
+// Which motorcycle or rider a template is comes from its own designer values: the "_carType"
+// of its "CarController" and the "_conductorType" of its "AnimatorToRagdoll". They are read
 // from the template data (following "template" copies, the nearest value winning), so the
 // catalogue works whichever components are built; when the data does not say, the template's
 // dormant copy is asked ("getCarType" / "getConductorType").
 #pragma once
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,11 +74,11 @@ class PrefabsList : public Component {
   TemplateRef getCarNitroFlames() const { return CarNitroFlames; }
   TemplateRef getVelocityEffect() const { return VelEffect; }
 
-  // The whole-number designer value `field` of the component `componentType` on the root of a
-  // template, or, when the data does not set it, the answer of the template's dormant copy to
-  // `message`. Nothing when neither says.
+  // The whole-number designer value (the first of `fields` that is set) of the component
+  // `componentType` on the root of a template, or, when the data does not set it, the answer of
+  // the template's dormant copy to `message`. Nothing when neither says.
   static std::optional<int> templateValue(const TemplateRef& t, const std::string& componentType,
-                                          const std::string& field, const std::string& message);
+                                          std::initializer_list<const char*> fields, const std::string& message);
   static std::optional<int> carTypeOf(const TemplateRef& t);
   static std::optional<int> conductorTypeOf(const TemplateRef& t);
 };
