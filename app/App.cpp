@@ -12,6 +12,7 @@
 #include "platform/Report.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/BulletPhysics.h"
+#include "market/ServiceObjects.h"
 
 namespace sk {
 
@@ -56,6 +57,8 @@ int runApp(const Options& o) {
   }
 
   applyGameOptions(o, engine);
+  // The plugin bridge, the inventory and the purchase manager live for the whole run.
+  Market::createServiceObjects(engine);
   std::string scene = !o.scene.empty() ? o.scene : o.night ? "SceneInGameNight" : kDefaultScene;
   try {
     engine.loadSceneNow(scene);

@@ -15,7 +15,8 @@ namespace sk::Market {
 SK_REGISTER_COMPONENT(GuiStore)
 
 void GuiStore::describe(Fields<GuiStore>& f) {
-  f.field("Layer", &GuiStore::Layer)
+  f.field("Layer", static_cast<int GuiStore::*>(&TouchScreen::Layer))
+      .field("_TimerInvoke", static_cast<float GuiStore::*>(&TouchScreen::_TimerInvoke))
       .field("_btn_Back", &GuiStore::_btn_Back)
       .field("Rewarded", &GuiStore::Rewarded)
       .field("Coins", &GuiStore::Coins)
@@ -25,7 +26,6 @@ void GuiStore::describe(Fields<GuiStore>& f) {
       .field("Price1", &GuiStore::Price1)
       .field("Price2", &GuiStore::Price2)
       .field("Price3", &GuiStore::Price3)
-      .field("_TimerInvoke", &GuiStore::_TimerInvoke)
       .field("FullVersionUrl", &GuiStore::FullVersionUrl)
       // The buttons, as the objects are named.
       .message("BuyPack1", &GuiStore::ComprarBuyPack1)
@@ -58,6 +58,13 @@ void GuiStore::describe(Fields<GuiStore>& f) {
 }
 
 void GuiStore::start() {
+  onButton("BuyPack1", [this] { ComprarBuyPack1(); }, true);
+  onButton("BuyPack2", [this] { ComprarBuyPack2(); }, true);
+  onButton("BuyPack3", [this] { ComprarBuyPack3(); }, true);
+  onButton("Rewarded", [this] { pressRewarded(); }, true);
+  onButton("bt-cierre", [this] { pressCierre(); }, true);
+  onButton("bt-cierre-video", [this] { pressCierreVideo(); }, true);
+  onButton("Back", [this] { goBack(); });  // after _TimerInvoke, cancelled with the screen
   VdAds* ads = VdAds::Instance();
   setActive(Rewarded, ads && ads->IsRewardedAdAvailableToShow());
   showCoins();
@@ -70,10 +77,6 @@ void GuiStore::start() {
     setText(Price2, iap->getProducePriceFromStore(iap->getIdCoinPack2()));
     setText(Price3, iap->getProducePriceFromStore(iap->getIdCoinPack3()));
   }
-}
-
-void GuiStore::update() {
-  if (engine().input().backPressed()) onBackKey();
 }
 
 void GuiStore::onDestroy() {

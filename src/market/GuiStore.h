@@ -1,10 +1,11 @@
 // The coin shop: three coin packs sold through the platform store, a rewarded video for coins,
-// and the confirmation panels. Its buttons are messages named as the button objects ("BuyPack1",
-// "BuyPack2", "BuyPack3", "Rewarded", "bt-cierre", "bt-cierre-video", "Back"), so the screen
-// touch scheme runs them by the name of the object touched; the back key is read here.
+// and the confirmation panels. It reads its touches with the shared touch-button scheme: the
+// release acts only on the button the press hit; "Back" runs after _TimerInvoke, the others at
+// once. The buttons are also messages of the same names, so scene controls can bind them.
 #pragma once
 #include <string>
 
+#include "frontend/TouchScreen.h"
 #include "market/ITransaction.h"
 #include "platform/Fields.h"
 #include "platform/Handle.h"
@@ -16,13 +17,17 @@ class TextMesh;
 
 namespace sk::Market {
 
-class GuiStore : public Component, public IVDListener {
+class GuiStore : public TouchScreen, public IVDListener {
   SK_COMPONENT(GuiStore)
 
  public:
   static constexpr int kVideoReward = 500;  // coins for a rewarded video watched to the end
+  // Ray of 10 through the screen's Layer; the release must land on the pressed button.
+  static constexpr TouchVariant kTouch{10, true, true, false, TouchVariant::Run::AfterTimerInvoke};
 
-  int Layer = -1;
+  GuiStore() : TouchScreen(kTouch) {}
+
+  // Layer and _TimerInvoke come from the touch scheme.
   Handle<GameObject> _btn_Back;
   Handle<GameObject> Rewarded;
   Handle<TextMesh> Coins;
@@ -32,12 +37,10 @@ class GuiStore : public Component, public IVDListener {
   Handle<TextMesh> Price1;
   Handle<TextMesh> Price2;
   Handle<TextMesh> Price3;
-  float _TimerInvoke = 0;
   std::string FullVersionUrl = "https://play.google.com/store/apps/details?id=com.korvenix.skarnorid";
 
   static void describe(Fields<GuiStore>& f);
   void start() override;
-  void update() override;
   void onDestroy() override;
 
   // Buttons, by object name.
@@ -73,6 +76,9 @@ class GuiStore : public Component, public IVDListener {
 
   // IVDListener
   void onAdRewardedClosed(const std::string& state) override;
+
+ protected:
+  void onBack() override { onBackKey(); }
 
  private:
   void setActive(const Handle<GameObject>& o, bool on);
