@@ -110,6 +110,12 @@ void CameraController::start() {
 void CameraController::init() {
   if (GameObject* p = engine().findWithTag("PrefabsList")) _PrefabsList = p->getComponent<PrefabsList>();
   resetView();
+  // A new run starts on a freshly built road, outside any tunnel: a flag left from the last run
+  // would turn the next tunnel entry into an exit. A revive stays where the rider fell, so it
+  // keeps the flag.
+  Game* game = nullptr;
+  if (GameObject* g = engine().find("Game")) game = g->getComponent<Game>();
+  if (!game || game->getGameState() != eGameState::revive) _inTunnel = false;
   // Every run start and revive comes here: the old effect goes before a new one is made, or
   // they pile up in the scene.
   if (GameObject* old = _VelocityEffect.get()) engine().destroy(old);

@@ -194,7 +194,10 @@ TEST_F(Buttons, FrozenWorldAnimatesInRealTimeAndTheActionFollowsTheAnimation) {
   auto* fx = a->getComponent<ButtonEffect>();
   kit.frame({{0, Phase::Began, kA}});  // press animation: 1 -> 0.8 over 0.1 s of real time
   kit.frames(3);
-  EXPECT_NEAR(a->transform().localScale().x, 0.8f + 0.2f * (1 - 4 * kFrame / 0.1f), 0.02f);
+  // Three or four frames of real time, depending on whether the button ran before the screen in
+  // the frame of the press; in the frozen world's time it would be nothing at all.
+  EXPECT_GE(fx->_TimerAnim, 3 * kFrame - 1e-4f);
+  EXPECT_NEAR(a->transform().localScale().x, 1 - 0.2f * fx->_TimerAnim / 0.1f, 1e-3f);
   EXPECT_NEAR(a->transform().localScale().y, a->transform().localScale().x, 1e-6f);
   kit.frames(4);  // done: the pressed scale stays
   EXPECT_FALSE(fx->_ActivarScaleInicio);
