@@ -22,6 +22,8 @@ std::string usageText() {
          "  --data-dir DIR         where preferences and the inventory live\n"
          "  --content DIR          game data folder (default: the one built in)\n"
          "  --report FILE          write a JSON report of the run when the program ends\n"
+         "  --screenshot FILE      write the last frame as a PNG (headless runs render it offscreen)\n"
+         "  --fullscreen           open the window full screen (F11 toggles, F12 takes a screenshot)\n"
          "  --help                 this text\n";
 }
 
@@ -103,6 +105,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--content") {
       if (!value(v) || v.empty()) return fail("--content needs a folder");
       o.contentDir = v;
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+      o.screenshotFile = v;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file");
       o.reportFile = v;

@@ -19,6 +19,8 @@ struct Options {
   std::string dataDir;
   std::string reportFile;
   std::string contentDir;
+  std::string screenshotFile;  // PNG of the last frame (offscreen when headless)
+  bool fullscreen = false;
   bool help = false;
 };
 

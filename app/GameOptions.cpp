@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "motorcycle/AutopilotInstaller.h"
+#include "platform/Log.h"
 #include "run/Configuration.h"
 #include "run/Enums.h"
 
@@ -12,6 +13,12 @@ void applyGameOptions(const Options& o, Engine& e) {
   if (o.mode) cfg.setGameMode(eGameMode(*o.mode));
   if (o.level) cfg.setRaceModeDifficult(eIALevel(*o.level));
   if (o.night) cfg.setNightMode(true);
+  // The tutorial overlay holds the countdown until it is tapped away; a headless run without an
+  // input script (or one taking a screenshot) has nobody to tap it, so it counts as seen.
+  if ((o.headless || !o.screenshotFile.empty()) && o.inputFile.empty() && !cfg.getTutorialShowed()) {
+    log::info("headless run without input: the tutorial counts as seen");
+    cfg.setTutorialShowed();
+  }
   if (o.autopilot) AutopilotInstaller::install(e);
 }
 

@@ -1,0 +1,239 @@
+// The race judge, the checkpoint gate and its notice, against a real run manager.
+#include <gtest/gtest.h>
+
+#include "motorcycle/CarController.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "run/CheckPointNotice.h"
+#include "run/Checkpoint.h"
+#include "run/Configuration.h"
+#include "run/DeterminateWinner.h"
+#include "run/Game.h"
+
+namespace sk {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+class RaceRun : public ::testing::Test {
+ protected:
+  void SetUp() override { log::setQuiet(true); }
+  void TearDown() override {
+    log::setQuiet(false);
+    Configuration::Instance().setGameMode(eGameMode::OneWay);
+  }
+  void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine.frame(kFrame);
+  }
+  Game* makeGame(eGameMode mode) {
+    Configuration::Instance().setGameMode(mode);
+    GameObject* o = engine.createObject("Game");
+    return o->addComponent<Game>();
+  }
+  // A motorcycle that stands where the test puts it: its controller is switched off so the
+  // drive model leaves it alone.
+  CarController* bike(const char* tag, Vec3 at) {
+    GameObject* o = engine.createObject(tag);
+    o->tag = tag;
+    o->transform().setPosition(at);
+    auto* c = o->addComponent<CarController>();
+    c->setEnabled(false);
+    return c;
+  }
+  Engine engine{SK_CONTENT_DIR};
+};
+
+TEST(RaceJudge, ARiderHasCrossedOnlyMoreThanHalfAUnitPastTheLineAndThePlayerWinsATie) {
+  struct Case {
+    float player, opponent;
+    int winner;
+  };
+  const Case cases[] = {
+      {3000.4f, 2990, 0},     // 0.4 past: not yet
+      {3000.6f, 2990, 1},     // 0.6 past: crossed
+      {3000.5f, 2990, 0},     // exactly half a unit rounds to the even 0
+      {3001.5f, 2990, 1},     // -1.5 rounds to -2
+      {2990, 3000.6f, 2},     // the opponent first
+      {3000.6f, 3005.f, 1},   // both over in the same frame: the player is tested first
+      {2999, 2999, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DeterminateWinner::judge(3000, c.player, c.opponent), c.winner) << c.player << " / " << c.opponent;
+}
+
+TEST_F(RaceRun, TheJudgeWaitsForBothRidersThenNamesThePlayerAndKeepsItBraking) {
+  Game* game = makeGame(eGameMode::Race);
+  auto* judge = game->gameObject().addComponent<DeterminateWinner>();
+  CarController* player = bike("PlayerCar", {5, 0, 2990});
+  CarController* opponent = bike("IACarRace", {3, 0, 2980});
+  judge->OnGameInitialized(game);
+  step(3);
+  EXPECT_FALSE(judge->watching());  // no riders yet
+
+  game->setPlayerWinner(player);
+  game->setIAWinner(opponent);
+  step(2);
+  ASSERT_TRUE(judge->watching());
+  EXPECT_EQ(judge->_checkpointPosition, 3000.f);
+
+  player->transform().setPosition({5, 0, 3000.4f});
+  step();
+  EXPECT_FALSE(judge->_winner);
+  player->transform().setPosition({5, 0, 3000.6f});
+  step();
+  EXPECT_EQ(judge->_winner.get(), player);
+  EXPECT_TRUE(judge->playerWon());
+  step();
+  EXPECT_TRUE(judge->_finalizedRace);
+  EXPECT_TRUE(player->getBrakePlayer());
+  // The brake holds frame after frame, whatever the controls say.
+  player->inputer.vertical = 1;
+  step();
+  EXPECT_EQ(player->inputer.vertical, -1.f);
+  EXPECT_FALSE(opponent->getBrakePlayer());
+
+  // A restart resets the judge.
+  judge->OnGameInitialized(game);
+  EXPECT_FALSE(judge->_finalizedRace);
+  EXPECT_FALSE(judge->_winner);
+}
+
+TEST_F(RaceRun, TheOpponentWinsWhenItCrossesFirstAndAThrownPlayerCannotWin) {
+  Game* game = makeGame(eGameMode::Race);
+  auto* judge = game->gameObject().addComponent<DeterminateWinner>();
+  CarController* player = bike("PlayerCar", {5, 0, 2500});
+  CarController* opponent = bike("IACarRace", {3, 0, 2999});
+  game->setPlayerWinner(player);
+  game->setIAWinner(opponent);
+  judge->OnGameInitialized(game);
+  step(2);
+  ASSERT_TRUE(judge->watching());
+  // The player's controller removes itself after a crash; the judge must not trip over it.
+  GameObject* playerBike = &player->gameObject();
+  engine.destroy(player);
+  step();
+  playerBike->transform().setPosition({5, 0, 3100});
+  opponent->transform().setPosition({3, 0, 3000.6f});
+  step(2);
+  EXPECT_TRUE(judge->opponentWon());
+  EXPECT_TRUE(judge->_finalizedRace);
+}
+
+TEST_F(RaceRun, OutsideModeRaceTheJudgeStaysIdle) {
+  Game* game = makeGame(eGameMode::OneWay);
+  auto* judge = game->gameObject().addComponent<DeterminateWinner>();
+  CarController* player = bike("PlayerCar", {5, 0, 3100});
+  game->setPlayerWinner(player);
+  judge->OnGameInitialized(game);
+  step(3);
+  EXPECT_FALSE(judge->watching());
+  EXPECT_FALSE(judge->_winner);
+  EXPECT_FALSE(player->getBrakePlayer());
+}
+
+class Gate : public RaceRun {
+ protected:
+  void build(eGameMode mode, bool play) {
+    game = makeGame(mode);
+    game->CheckpointTime = 30;
+    game->CheckpointStepMultiplicator = 0.1f;
+    if (play) game->setGameState(eGameState::play);
+    GameObject* g = engine.createObject("Checkpoint");
+    g->transform().setPosition({5, 0, 2000});
+    gate = g->addComponent<Checkpoint>();
+    GameObject* b = engine.createObject("Bike");
+    b->tag = "PlayerCar";
+    bikeCollider = b->addComponent<BoxCollider>();
+    GameObject* c = engine.createObject("Car");
+    c->tag = "IACar";
+    carCollider = c->addComponent<BoxCollider>();
+  }
+  Game* game = nullptr;
+  Checkpoint* gate = nullptr;
+  Collider* bikeCollider = nullptr;
+  Collider* carCollider = nullptr;
+};
+
+TEST_F(Gate, AnEndlessCheckpointAddsTimeRaisesTheMultiplierAndMovesOn) {
+  build(eGameMode::OneWay, true);
+  float timer = game->getTimer();
+  gate->onTriggerExit(*bikeCollider);
+  EXPECT_FLOAT_EQ(game->getTimer(), timer + 30);
+  EXPECT_FLOAT_EQ(game->getMultiplier(), 1.1f);
+  EXPECT_EQ(game->getCheckPointCount(), 1);
+  EXPECT_EQ(game->getCheckpointInThisGame(), 1);
+  EXPECT_EQ(gate->transform().position().z, 4000.f);
+  EXPECT_EQ(gate->transform().position().x, 5.f);
+}
+
+TEST_F(Gate, OutOfPlayNoTimeIsAddedButTheGateStillCountsAndMovesOn) {
+  build(eGameMode::OneWay, false);
+  float timer = game->getTimer();
+  gate->onTriggerExit(*bikeCollider);
+  EXPECT_FLOAT_EQ(game->getTimer(), timer);
+  EXPECT_EQ(game->getCheckPointCount(), 0);
+  EXPECT_EQ(game->getCheckpointInThisGame(), 1);
+  EXPECT_EQ(gate->transform().position().z, 4000.f);
+}
+
+TEST_F(Gate, InARaceTheGateIsTheFinishAndStaysPut) {
+  build(eGameMode::Race, true);
+  gate->onTriggerExit(*bikeCollider);
+  EXPECT_EQ(game->getCheckPointCount(), 1);
+  EXPECT_EQ(game->getCheckpointInThisGame(), 0);
+  EXPECT_EQ(gate->transform().position().z, 2000.f);
+}
+
+TEST_F(Gate, TrafficPassingTheGateDoesNothing) {
+  build(eGameMode::OneWay, true);
+  float timer = game->getTimer();
+  gate->onTriggerExit(*carCollider);
+  EXPECT_EQ(game->getCheckPointCount(), 0);
+  EXPECT_FLOAT_EQ(game->getTimer(), timer);
+  EXPECT_EQ(gate->transform().position().z, 2000.f);
+}
+
+TEST(CheckPointNoticeText, ShowsTheBonusOfTheRaisedMultiplierWithoutFloatNoise) {
+  EXPECT_EQ(CheckPointNotice::bonusText(1.1f), "+10%");
+  EXPECT_EQ(CheckPointNotice::bonusText(1.3f), "+30%");
+  EXPECT_EQ(CheckPointNotice::bonusText(1.25f), "+25%");
+  EXPECT_EQ(CheckPointNotice::bonusText(1.f), "+0%");
+}
+
+TEST_F(RaceRun, TheNoticeGrowsHoldsFadesAndSwitchesItselfOff) {
+  Game* game = makeGame(eGameMode::OneWay);
+  game->CheckpointInitialMultiplicator = 1.2f;
+  GameObject* n = engine.createObject("Notice");
+  n->setActive(false);
+  auto* notice = n->addComponent<CheckPointNotice>();
+  GameObject* sprite = engine.createObject("Sprite", &n->transform());
+  auto* s = sprite->addComponent<SpriteRenderer>();
+  GameObject* text = engine.createObject("Text", &n->transform());
+  notice->_textMultiplicator = text->addComponent<TextMesh>();
+  s->color.a = 0.2f;
+
+  n->setActive(true);
+  EXPECT_TRUE(notice->animar);
+  EXPECT_EQ(notice->_textMultiplicator->text, "+20%");
+  EXPECT_FLOAT_EQ(s->color.a, 1.f);
+  EXPECT_EQ(n->transform().localScale().x, 0.f);
+
+  const float dt = 0.05f;
+  int frames = 0;
+  while (n->activeSelf() && frames < 200) {
+    notice->step(dt);
+    ++frames;
+    if (frames == 10) EXPECT_NEAR(n->transform().localScale().x, 0.5f, 1e-4f);
+  }
+  EXPECT_FALSE(n->activeSelf());
+  EXPECT_FALSE(notice->animar);
+  // About a second each to grow, hold and fade.
+  EXPECT_GT(frames * dt, 2.7f);
+  EXPECT_LT(frames * dt, 3.4f);
+}
+
+}  // namespace
+}  // namespace sk
