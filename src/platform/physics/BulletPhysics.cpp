@@ -14,8 +14,14 @@ BulletPhysics::~BulletPhysics() = default;
 void BulletPhysics::step(Engine&, float dt) { world_->step(dt); }
 void BulletPhysics::sync() { world_->sync(); }
 void BulletPhysics::setSleepingAllowed(bool allowed) { world_->setSleepingAllowed(allowed); }
-int BulletPhysics::bodyCount() const { return world_->bodyCount(); }
-int BulletPhysics::colliderCount() const { return world_->colliderCount(); }
+int BulletPhysics::bodyCount() const {
+  world_->sync();
+  return world_->bodyCount();
+}
+int BulletPhysics::colliderCount() const {
+  world_->sync();
+  return world_->colliderCount();
+}
 
 BulletPhysics* BulletPhysics::of(Engine& engine) { return dynamic_cast<BulletPhysics*>(&engine.physics()); }
 

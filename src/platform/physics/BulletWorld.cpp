@@ -651,9 +651,11 @@ void BulletWorld::applyBodySettings(BodyRec& b, float dt) {
     b.kinematic = rb.isKinematic;
     b.mass = rb.mass;
     if (b.kinematic) {
+      // Mass 0 makes Bullet flag the body static, and a body the world holds as static is never
+      // integrated once it turns dynamic (a ragdoll after the throw): flags after the mass.
+      body.setMassProps(0, btVector3(0, 0, 0));
       body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                              ~btCollisionObject::CF_STATIC_OBJECT);
-      body.setMassProps(0, btVector3(0, 0, 0));
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
     } else {
@@ -1013,8 +1015,8 @@ void BulletWorld::setGravity(Vec3 g) {
 }
 
 void BulletWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
-  auto key = std::minmax(a.serial(), b.serial());
-  std::pair<uint64_t, uint64_t> k{key.first, key.second};
+  uint64_t sa = a.serial(), sb = b.serial();
+  std::pair<uint64_t, uint64_t> k{std::min(sa, sb), std::max(sa, sb)};
   auto it = std::find(ignoredPairs_.begin(), ignoredPairs_.end(), k);
   if (ignore && it == ignoredPairs_.end()) ignoredPairs_.push_back(k);
   if (!ignore && it != ignoredPairs_.end()) ignoredPairs_.erase(it);
