@@ -11,6 +11,8 @@
 #include "platform/Log.h"
 #include "platform/Report.h"
 #include "platform/audio/Audio.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/window/WindowHost.h"
 #include "platform/physics/BulletPhysics.h"
 #include "market/ServiceObjects.h"
 
@@ -56,7 +58,35 @@ int runApp(const Options& o) {
     }
   }
 
-  applyGameOptions(o, engine);
+  bool shotFailed = false;
+  // The window when there is a display and nobody asked for headless; otherwise the headless
+  // host, which renders (offscreen) only when a screenshot is wanted.
+  bool windowed = !o.headless;
+  std::string why;
+  if (windowed && !WindowHost::displayAvailable(&why)) {
+    log::info("no display (" + why + "); running headless");
+    windowed = false;
+  }
+  std::unique_ptr<WindowHost> window;
+  if (windowed || !o.screenshotFile.empty()) {
+    if (!windowed) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    window = std::make_unique<WindowHost>(engine);
+    WindowOptions wo;
+    wo.fullscreen = o.fullscreen && windowed;
+    wo.hidden = !windowed;
+    wo.vsync = windowed;
+    std::string err;
+    if (!window->open(wo, err)) {
+      log::warning("cannot open a window (" + err + "); running headless" +
+                   (o.screenshotFile.empty() ? "" : " without the screenshot"));
+      window.reset();
+      windowed = false;
+      if (!o.screenshotFile.empty()) shotFailed = true;
+    }
+  }
+  Options effective = o;
+  effective.headless = !windowed;
+  applyGameOptions(effective, engine);
   // The plugin bridge, the inventory and the purchase manager live for the whole run.
   Market::createServiceObjects(engine);
   std::string scene = !o.scene.empty() ? o.scene : o.night ? "SceneInGameNight" : kDefaultScene;
@@ -67,19 +97,37 @@ int runApp(const Options& o) {
     return 1;
   }
 
-  if (!o.headless) log::info("no window host in this build; running headless");
-  HeadlessHost host(engine);
-  HeadlessOptions ho;
-  ho.seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
-  ho.script = &script;
-  long frames = host.run(ho);
+  long frames = 0;
+  if (windowed) {
+    WindowRunOptions wr;
+    wr.seconds = o.seconds.value_or(0);
+    wr.screenshotPath = o.screenshotFile;
+    wr.script = &script;
+    frames = window->run(wr);
+    if (!o.screenshotFile.empty() && !files::exists(o.screenshotFile)) shotFailed = true;
+  } else {
+    HeadlessHost host(engine);
+    HeadlessOptions ho;
+    ho.seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
+    ho.script = &script;
+    // Offscreen, only the last frame is drawn: the same picture at a fraction of the cost.
+    long total = long(ho.seconds / ho.frameTime + 0.5);
+    GlRenderer* gl = window ? window->renderer() : nullptr;
+    if (gl) gl->setSkipping(total > 1);
+    long run = 0;
+    frames = host.run(ho, [&] {
+      if (gl && ++run + 1 >= total) gl->setSkipping(false);
+    });
+    if (gl && !engine.renderer().screenshot(o.screenshotFile)) shotFailed = true;
+  }
+  if (shotFailed) std::fprintf(stderr, "skarnorid: cannot write the screenshot %s\n", o.screenshotFile.c_str());
 
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (!o.reportFile.empty() && !writeReport(o.reportFile, frames, engine.time().time, wall)) {
     std::fprintf(stderr, "skarnorid: cannot write the report %s\n", o.reportFile.c_str());
     return 1;
   }
-  return 0;
+  return shotFailed ? 1 : 0;
 }
 
 }  // namespace sk

@@ -860,6 +860,7 @@ void GlRenderer::setViewport(int w, int h) {
 const RenderStats& GlRenderer::stats() const { return d_->stats; }
 
 void GlRenderer::render(Engine& e) {
+  if (skipping_) return;
   Impl& d = *d_;
   ++d.frame;
   d.stats = RenderStats{};

@@ -35,10 +35,13 @@ class GlRenderer final : public RenderBackend {
   bool capture(Image& out);
   // Counts of the last frame.
   const RenderStats& stats() const;
+  // While set, render() draws nothing: a headless run that wants only its last frame.
+  void setSkipping(bool skip) { skipping_ = skip; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> d_;
+  bool skipping_ = false;
 };
 
 }  // namespace sk
