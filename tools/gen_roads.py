@@ -30,12 +30,13 @@ SEG_LEN = 200.0  # the traffic spawner assumes a segment body of at most 200 uni
 
 # Layers (content/physics.json names them).
 L_DEFAULT = 0
-L_IGNORE_RAYCAST = 2
-L_ROAD = 8
-L_CAR = 9
-L_PARED_TUNNEL = 10
-L_CONDUCTORES = 11
-L_SCENERY = 12
+L_IGNORE_RAYCAST = 2  # trigger volumes: no look-ahead ray should stop at them
+L_CAR = 8
+L_CONDUCTORES = 9
+L_WHEEL = 10
+L_PARED_TUNNEL = 11
+L_ROAD = 12
+L_SCENERY = L_DEFAULT
 
 # eEnvironment
 ENV = {"Bridge": 0, "City": 1, "Desert": 2, "DesertBridge": 3, "Field": 4, "Montain": 5, "Tunnel": 6, "All": 7}
@@ -209,7 +210,8 @@ def backdrop_texture():
 # ---------------------------------------------------------------- traffic vehicles
 
 # Layers the traffic's look-down and lane checks see: vehicles, bikes and riders, not the road.
-TRAFFIC_MASK = (1 << L_DEFAULT) | (1 << L_CAR) | (1 << L_CONDUCTORES)
+# Roadwork props sit on Default, so a lane change into them is called off too.
+TRAFFIC_MASK = (1 << L_DEFAULT) | (1 << L_CAR) | (1 << L_CONDUCTORES) | (1 << L_WHEEL)
 
 
 def wheel(name, x, z, d=0.62, t=0.26):
@@ -324,19 +326,19 @@ def bus_parts(W, H, L, body):
 def traffic_vehicles():
     out = {}
     out["CarSedanRed"] = vehicle("CarSedanRed", 1.8, 1.45, 4.4, 1400, car_parts(1.8, 4.4, (0.72, 0.08, 0.08)),
-                                 0.72, 0.8, "traffic/engine_car")
+                                 0.72, 0.8, "engine/car_engine.wav")
     out["CarHatchBlue"] = vehicle("CarHatchBlue", 1.75, 1.5, 3.8, 1150, car_parts(1.75, 3.8, (0.1, 0.25, 0.65), 0.6),
-                                  0.72, 0.82, "traffic/engine_car")
+                                  0.72, 0.82, "engine/car_engine.wav")
     out["CarTaxi"] = vehicle("CarTaxi", 1.8, 1.45, 4.5, 1400, car_parts(1.8, 4.5, (0.95, 0.75, 0.1)) + [
         shape_obj("TaxiSign", "box", [0, 1.62, -0.15], [0.6, 0.18, 0.25], (1, 1, 0.8), emission=(0.4, 0.4, 0.3))],
-        0.72, 0.8, "traffic/engine_car")
+        0.72, 0.8, "engine/car_engine.wav")
     out["VanWhite"] = vehicle("VanWhite", 2.0, 2.3, 5.2, 2400, van_parts(2.0, 2.3, 5.2, (0.92, 0.92, 0.9)),
-                              0.75, 0.9, "traffic/engine_van")
+                              0.75, 0.9, "engine/car_engine.wav")
     out["TruckBox"] = vehicle("TruckBox", 2.3, 3.4, 9.0, 9000,
                               truck_parts(2.3, 3.4, 9.0, (0.1, 0.45, 0.25), (0.85, 0.82, 0.76)),
-                              0.95, 1.0, "traffic/engine_truck")
+                              0.95, 1.0, "engine/truck_engine.wav")
     out["BusYellow"] = vehicle("BusYellow", 2.3, 3.2, 11.5, 12000, bus_parts(2.3, 3.2, 11.5, (0.95, 0.6, 0.1)),
-                               0.9, 1.0, "traffic/engine_truck")
+                               0.9, 1.0, "engine/truck_engine.wav")
     bar = node("LightBar", pos=[0, 1.78, -0.15], children=[
         shape_obj("Base", "box", [0, 0, 0], [1.1, 0.1, 0.3], col("black"), material=mat("black")),
         shape_obj("Blue", "box", [-0.3, 0.1, 0], [0.45, 0.14, 0.26], (0.1, 0.2, 1.0), emission=(0, 0, 0)),
@@ -344,7 +346,7 @@ def traffic_vehicles():
     ])
     police_body = car_parts(1.85, 4.7, (0.95, 0.95, 0.95)) + [
         shape_obj("Doors", "box", [0, 0.62, 0], [1.87, 0.42, 2.0], (0.05, 0.05, 0.1))]
-    out["CarPolice"] = vehicle("CarPolice", 1.85, 1.5, 4.7, 1600, police_body, 0.72, 0.8, "traffic/engine_car",
+    out["CarPolice"] = vehicle("CarPolice", 1.85, 1.5, 4.7, 1600, police_body, 0.72, 0.8, "engine/car_engine.wav",
                                extra_comps=[{"type": "LightPolice", "_LightBlue": "LightBar/Blue",
                                              "_LightRed": "LightBar/Red"}],
                                extra_children=[bar])
@@ -822,7 +824,8 @@ def road_templates():
         return random.Random(seed)
 
     add("RoadNewField", "A", "Field", field(rng(1), 0, 200, "A") + [
-        node("Cow0", pos=[0, 0, 70], template="props/Cow"), node("Cow1", pos=[0, 0, 160], template="props/Cow")])
+        # One cow a segment: traffic stops hard for a cow near its path, so more would stall it.
+        node("Cow0", pos=[0, 0, 120], template="props/Cow")])
     add("RoadNewField", "B", "Field", field(rng(2), 0, 200, "B") + [
         box("ViaductDeck", [-60, 7.2, 118], [70, 8.0, 126], col("concrete"), material=mat("concrete")),
         box("ViaductPierL", [-6, -0.5, 120], [-4, 7.2, 124], col("concrete"), material=mat("concrete")),

@@ -17,6 +17,12 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(IACarController)
 
+namespace {
+// The look-ahead is for things a vehicle can run into: trigger volumes (the bike's overtake
+// sensor, the spawner and return volumes) are not in its way.
+constexpr QueryTriggerInteraction kSolidOnly = QueryTriggerInteraction::Ignore;
+}  // namespace
+
 std::string FieldCodec<IACarLight>::read(const json& j, IACarLight& v, LoadContext& ctx, Component& c) {
   if (!j.is_object()) return "expects an object of light paths";
   struct Entry { const char* name; Handle<GameObject> IACarLight::*m; };
@@ -222,6 +228,9 @@ void IACarController::setCollision() {
   _blinkTurnLigths = false;
   _ligthsTimer = 0;
   _hornTimer = 0.5f;
+  // Off entirely: no lane change may still be pending for the wreck.
+  cancelInvoke("cambiarCarrilAutomatico");
+  cancelInvoke("cambiarCarril");
   setEnabled(false);
 }
 
@@ -335,7 +344,7 @@ bool IACarController::detectForwardCars() {
   float dir = _forward ? 1.f : -1.f;
   bool found = false;
   auto scan = [&](const Ray& ray, float len, int mask) {
-    Physics::raycastAll(ray, hits_, len, mask);
+    Physics::raycastAll(ray, hits_, len, mask, kSolidOnly);
     for (const RaycastHit& h : hits_) {
       if (isSelf(h)) continue;
       GameObject* o = hitObject(h);
@@ -364,7 +373,7 @@ bool IACarController::detectCows() {
   Vec3 d{0, 0, _forward ? 1.f : -1.f};
   float R = _forward ? 30.f : 60.f;
   auto cowOrRider = [&](const Ray& ray, float len) {
-    Physics::raycastAll(ray, hits_, len, kAllLayers);
+    Physics::raycastAll(ray, hits_, len, kAllLayers, kSolidOnly);
     for (const RaycastHit& h : hits_) {
       if (isSelf(h)) continue;
       GameObject* o = hitObject(h);
@@ -388,7 +397,7 @@ bool IACarController::detectCows() {
                            {(h - right).normalized(), 15.f, false}};
   Vec3 front{p.x, 0.5f, zf};
   for (const Slant& s : slants) {
-    Physics::raycastAll(Ray{front, s.dir}, hits_, s.len, kAllLayers);
+    Physics::raycastAll(Ray{front, s.dir}, hits_, s.len, kAllLayers, kSolidOnly);
     for (const RaycastHit& hit : hits_) {
       if (isSelf(hit)) continue;
       GameObject* o = hitObject(hit);
@@ -409,7 +418,7 @@ bool IACarController::detectSideCars() {
   float L = length();
   float z0 = p.z - 0.6f * L;
   auto anyOther = [&](const Ray& ray, float len) {
-    Physics::raycastAll(ray, hits_, len, m_mask);
+    Physics::raycastAll(ray, hits_, len, m_mask, kSolidOnly);
     for (const RaycastHit& h : hits_)
       if (!isSelf(h)) return true;
     return false;

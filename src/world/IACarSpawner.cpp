@@ -151,7 +151,8 @@ GameObject* IACarSpawner::takeVehicle() {
 }
 
 bool IACarSpawner::laneClear(Vec3 from, float length, const GameObject* self) {
-  Physics::raycastAll(Ray{from, {0, 0, 1}}, hits_, length, m_mask);
+  // Volumes (triggers) never block a lane.
+  Physics::raycastAll(Ray{from, {0, 0, 1}}, hits_, length, m_mask, QueryTriggerInteraction::Ignore);
   for (const RaycastHit& h : hits_) {
     GameObject* o = h.transform() ? &h.transform()->gameObject() : h.gameObject();
     if (o != self) return false;

@@ -22,7 +22,8 @@ bool IACarTransversal::obstacleAhead() {
   float L = 4.f;
   if (auto* b = gameObject().getComponent<BoxCollider>()) L = b->size.z;
   Vec3 p = transform().position();
-  Physics::raycastAll(Ray{{p.x, 0.5f, p.z}, {_forward ? 1.f : -1.f, 0, 0}}, hits_, L + 18.f, kAllLayers);
+  Physics::raycastAll(Ray{{p.x, 0.5f, p.z}, {_forward ? 1.f : -1.f, 0, 0}}, hits_, L + 18.f, kAllLayers,
+                      QueryTriggerInteraction::Ignore);
   for (const RaycastHit& h : hits_) {
     GameObject* o = h.transform() ? &h.transform()->gameObject() : h.gameObject();
     if (!o || o == &gameObject()) continue;
