@@ -22,7 +22,7 @@ void ShadowTextController::copy() {
   if (from && to && from->text != valAnt) to->text = from->text;
 }
 
-void ShadowTextController::update() { copy(); }
+void ShadowTextController::lateUpdate() { copy(); }
 
 SK_REGISTER_COMPONENT(ShadowTextController)
 

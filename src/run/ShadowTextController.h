@@ -19,7 +19,8 @@ class ShadowTextController : public Component {
 
   static void describe(Fields<ShadowTextController>& f);
   void awake() override;
-  void update() override;
+  // After the labels have been written this frame, so the shadow never lags a frame behind.
+  void lateUpdate() override;
 
  private:
   void copy();

@@ -3,6 +3,8 @@
 // steering for each of the three input schemes, and handed to the player's motorcycle.
 #include <gtest/gtest.h>
 
+#include "HudRide.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,77 +26,6 @@
 
 namespace sk::test {
 namespace {
-
-constexpr float kHudFrame = 1.f / 60.f;
-
-// The shipped day scene with a chosen input scheme, past its countdown.
-class HudRide {
- public:
-  explicit HudRide(sInputMode scheme, bool tutorialSeen = true) {
-    device::resetServices();
-    Configuration::Reset();
-    log::setQuiet(true);
-    engine = std::make_unique<Engine>(SK_CONTENT_DIR);
-    dir = (std::filesystem::temp_directory_path() / ("sk_hud_" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine->setDataDir(dir);
-    engine->input().setScreenSize(1280, 720);
-    engine->prefs().setInt(Configuration::kTutorialShow, tutorialSeen ? 1 : 0);
-    Configuration::Instance().setTurnMode(scheme.turnMode);
-    Configuration::Instance().setAccelerationMode(scheme.accelerateMode);
-    installPhysics(*engine);
-    engine->loadSceneNow("SceneInGame");
-  }
-  ~HudRide() {
-    engine.reset();
-    Configuration::Reset();
-    device::resetServices();
-    log::setQuiet(false);
-    std::filesystem::remove_all(dir);
-  }
-
-  Game& game() { return *engine->find("Game")->getComponent<Game>(); }
-  HUD* hud() {
-    GameObject* o = engine->findWithTag("HUD");
-    return o ? o->getComponent<HUD>() : nullptr;
-  }
-  CarController* bike() {
-    GameObject* b = game().getPlayerCar();
-    return b ? b->getComponent<CarController>() : nullptr;
-  }
-  // Runs frames until the countdown has let the ride begin.
-  bool ride() {
-    for (int i = 0; i < 600 && game().getGameState() != eGameState::play; ++i) frame();
-    return game().getGameState() == eGameState::play;
-  }
-  // The pixel under the middle of a named object of the in-run screen.
-  Vec2 at(const std::string& name) {
-    GameObject* o = nullptr;
-    engine->visit([&](GameObject& g) {
-      if (g.name == name && g.activeInHierarchy()) o = &g;
-      return o == nullptr;
-    });
-    EXPECT_NE(o, nullptr) << name;
-    GameObject* cam = engine->find("GUI Camera");
-    if (!o || !cam) return {-100, -100};
-    Vec3 p = cam->getComponent<Camera>()->worldToScreenPoint(o->transform().position());
-    return {p.x, p.y};
-  }
-  struct Finger {
-    int id;
-    TouchPhase phase;
-    Vec2 where;
-  };
-  void frame(std::vector<Finger> fingers = {}) {
-    engine->input().beginFrame();
-    for (auto& f : fingers) engine->input().touchEvent(f.id, f.phase, f.where);
-    engine->frame(kHudFrame);
-  }
-
-  std::unique_ptr<Engine> engine;
-  std::string dir;
-};
 
 const sInputMode kButtons{.accelerateMode = eInputMode::accelerateTouchButton, .turnMode = eInputMode::turnTouchButton};
 const sInputMode kAreas{.accelerateMode = eInputMode::accelerateAutomatic, .turnMode = eInputMode::turnTouchArea};
