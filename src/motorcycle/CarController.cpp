@@ -409,7 +409,10 @@ void CarController::limitMovements() {
   if (pose.fall && rb) rb->setVelocity({v.x, drive::cFallSpeed, v.z});
   // Teleport only when a limit moved the motorcycle; the simulation owns it otherwise.
   if (pose.position.x != p.x || pose.position.y != p.y || pose.position.z != p.z) transform().setPosition(pose.position);
-  transform().setRotation(Quat::euler(pose.euler));
+  Quat q = Quat::euler(pose.euler);
+  Quat now = transform().rotation();
+  if (std::fabs(q.x - now.x) + std::fabs(q.y - now.y) + std::fabs(q.z - now.z) + std::fabs(q.w - now.w) > 1e-6f)
+    transform().setRotation(q);
 }
 
 void CarController::ColorRearLights(Color color, bool pEnabled) {

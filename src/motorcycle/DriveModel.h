@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/Handle.h"
+#include "platform/Object.h"
 #include "platform/Math.h"
 #include "run/Enums.h"
 
 namespace sk {
 
-class GameObject;
 class WheelCollider;
 
 namespace drive {
