@@ -72,6 +72,7 @@ void main() {
     vec4 lp = u_lightPos[i];
     vec3 l;
     float att = 1.0;
+    float wrap = 0.0;
     if (lp.w < 0.5) {
       l = lp.xyz;
     } else {
@@ -79,14 +80,17 @@ void main() {
       float dist = length(lv);
       l = lv / max(dist, 0.0001);
       float f = clamp(1.0 - dist / u_lightColor[i].w, 0.0, 1.0);
-      att = f * f;
+      att = f * (0.5 + 0.5 * f);
+      // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
+      // pools show, as a player expects from a headlight at night.
+      wrap = 0.6;
       if (lp.w > 1.5) {
         float c = dot(-l, u_lightDir[i].xyz);
         float outer = u_lightDir[i].w;
         att *= smoothstep(outer, mix(outer, 1.0, 0.25), c);
       }
     }
-    float ndl = max(dot(n, l), 0.0);
+    float ndl = max((dot(n, l) + wrap) / (1.0 + wrap), 0.0);
     diffuse += u_lightColor[i].rgb * ndl * att;
     if (u_shininess > 0.0 && ndl > 0.0) {
       vec3 h = normalize(l + v);
