@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace sk {
 
@@ -34,8 +35,9 @@ void DragMouseOrbit::takePose() {
 }
 
 void DragMouseOrbit::awake() {
-  // A camera carries no rigid body in this game's content, so there is nothing to freeze.
   takePose();
+  // A body on the camera must not tumble as the orbit swings it round.
+  if (auto* body = gameObject().getComponent<Rigidbody>()) body->freezeRotation = {1, 1, 1};
 }
 
 void DragMouseOrbit::onEnable() {
@@ -54,9 +56,12 @@ void DragMouseOrbit::lateUpdate() {
   GameObject* t = target.get();
   if (!t) return;
   Input& in = engine().input();
-  // The cross-promotion bubble view would stop the drag here; it does not exist in this build.
+  // The cross-promotion bubble view, when the services bring it, takes the drags for itself.
+  MsgResult bubbles;
+  if (GameObject* cp = engine().find("CrossPromotionManager")) bubbles = cp->sendMessage("isInBubbleMode");
+  bool dragging = !(bubbles && msg::toBool(*bubbles));
   for (const Touch& touch : in.touches()) {
-    if (touch.phase != TouchPhase::Moved) continue;
+    if (!dragging || touch.phase != TouchPhase::Moved) continue;
     velocityX += xSpeed * touch.deltaPosition.x * kPixelsToAxis * distance * 0.02f;
     velocityY += ySpeed * touch.deltaPosition.y * kPixelsToAxis * 0.02f;
   }
