@@ -38,8 +38,8 @@ Figures& lastFigures() {
   static Figures f;
   return f;
 }
-double& coinsCredited() {
-  static double c = 0;
+int64_t& coinsCredited() {
+  static int64_t c = 0;
   return c;
 }
 
@@ -236,7 +236,7 @@ void Game::describe(Fields<Game>& f) {
 }
 
 Game* Game::instance() { return liveGame().get(); }
-double Game::coinsCreditedTotal() { return coinsCredited(); }
+int64_t Game::coinsCreditedTotal() { return coinsCredited(); }
 
 // ---- creation ----
 

@@ -17,6 +17,7 @@
 // Everything placed in the world is kept through handles: a crashed motorcycle's controller
 // removes itself and a thrown rider may go, and a missing one counts as absent.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,7 @@ class Game : public Component {
   void setMusic(bool pInGame);
 
   // Coins credited by every run of this process (the run report).
-  static double coinsCreditedTotal();
+  static int64_t coinsCreditedTotal();
 
  private:
   void oneShot(const std::string& clip);

@@ -206,6 +206,7 @@ TEST(GameCountdown, ReportListsTheStatesWithTheirTimes) {
                           "high_speed_time", "max_high_speed_time", "opposite_distance", "coins_credited"})
       EXPECT_TRUE(r.contains(k)) << k;
     EXPECT_FLOAT_EQ(r["distance"].get<float>(), 30);
+    EXPECT_TRUE(r["coins_credited"].is_number_integer());
   }
   report::clear();
   report::enable(false);
