@@ -885,7 +885,8 @@ void BulletWorld::buildJoint(JointRec& jr) {
     btTransform frameB = b->body->getCenterOfMassTransform().inverse() * jointWorld;
     c = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB);
   } else {
-    c = std::make_unique<btConeTwistConstraint>(*a->body, frameA);
+    // Held to the world where the joint is now (Bullet's one-body form would hold it at the origin).
+    c = std::make_unique<btConeTwistConstraint>(*a->body, btTypedConstraint::getFixedBody(), frameA, jointWorld);
   }
   // Bullet's first swing span turns about the frame's z, the second about its y (swingAxis).
   c->setLimit(std::fabs(j.swing2Limit) * kDeg2Rad, std::fabs(j.swing1Limit) * kDeg2Rad, half);

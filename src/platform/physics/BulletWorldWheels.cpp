@@ -75,15 +75,32 @@ void BulletWorld::updateWheel(BodyRec& b, ColliderRec& r, float dt) {
   if (hit.rigidbody) v = v - hit.rigidbody->getPointVelocity(p);
   float closing = -dot(v, up);  // positive while the spring is pushed in
 
+  // How heavy the body feels at the contact along a direction: a push below the centre of
+  // mass also turns the body, so it gives way more easily than its mass says. Each wheel
+  // takes its share; forces meant to cancel a speed within one step use this, or they
+  // overshoot and rock the body.
+  auto pointMass = [&](Vec3 d) {
+    if (m <= 0) return 0.f;
+    btVector3 rd = rel.cross(bt(d));
+    float inv = float(body.getInvMass() + (body.getInvInertiaTensorWorld() * rd).dot(rd));
+    return inv > 0 ? 1.f / inv / float(std::max(wheels, 1)) : m;
+  };
+  float mUp = pointMass(up);
+
   // The spring carries this wheel's share of the weight at the target position. A stiff
-  // spring or damper on a light body would overshoot within one step, so both are capped to
-  // what the step can hold.
+  // spring or damper on a light body would overshoot within one step: both are taken
+  // implicitly (as if the step already moved the body), which keeps the designer's figures
+  // on heavy bodies and stays stable on light ones.
   float gLoad = gravity_.length() * std::max(0.f, -dot(up, gravity_.sqrLength() > 0 ? gravity_.normalized() : Vec3{}));
-  float k = std::min(w.spring, 0.25f * m / (dt * dt));
-  float c = std::min(w.damper, 0.5f * m / dt);
+  float k = 0, c = 0;
+  if (mUp > 0) {
+    float cdt = (w.damper + w.spring * dt) * dt / mUp;
+    k = w.spring / (1 + cdt);
+    c = w.damper / (1 + cdt);
+  }
   float load = m * gLoad + k * (compression - w.targetPosition * travel) + c * closing;
   // Bottomed out: the stop takes whatever is still pushing in.
-  if (hit.distance < radius && closing > 0) load += m * closing / dt;
+  if (hit.distance < radius && closing > 0) load += mUp * closing / dt;
   load = std::max(0.f, load);
 
   Vec3 fwdG = along(fwd, n);
@@ -91,9 +108,9 @@ void BulletWorld::updateWheel(BodyRec& b, ColliderRec& r, float dt) {
   float vF = dot(v, fwdG);
   float vS = dot(v, sideG);
   float drive = w.motorTorque / radius;
-  float brake = std::min(w.brakeTorque / radius, m * std::fabs(vF) / dt);
+  float brake = std::min(w.brakeTorque / radius, 0.8f * pointMass(fwdG) * std::fabs(vF) / dt);
   float fx = drive - (vF > 0 ? brake : vF < 0 ? -brake : 0.f);
-  float fy = -0.8f * vS * m / dt;
+  float fy = -0.8f * vS * pointMass(sideG) / dt;
   float gripX = load * std::max(0.f, w.forwardStiffness);
   float gripY = load * std::max(0.f, w.sidewaysStiffness);
   float slipX = 0;
@@ -112,7 +129,9 @@ void BulletWorld::updateWheel(BodyRec& b, ColliderRec& r, float dt) {
     }
   }
   if (m > 0) {
-    body.applyForce(bt(up * load + fwdG * fx + sideG * fy), rel);
+    // The road pushes back along its normal; what the tilted spring would add sideways is
+    // the tyre's business.
+    body.applyForce(bt(n * load + fwdG * fx + sideG * fy), rel);
     body.activate(true);
   }
 
