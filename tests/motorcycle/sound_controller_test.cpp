@@ -3,6 +3,15 @@
 // loopback device.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +20,9 @@
 #include "motorcycle/MusicController.h"
 #include "motorcycle/SoundController.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestUtil.h"
@@ -19,6 +30,8 @@
 #include "run/Configuration.h"
 #include "run/CountDown.h"
 #include "run/Enums.h"
+
+extern char** environ;
 
 namespace sk::test {
 namespace {
@@ -187,52 +200,82 @@ TEST_F(RunSound, StartingAndStoppingLeavesTheBeepsAndAmbienceAlone) {
   EXPECT_FALSE(s->count_1SoundSource->isPlaying());
 }
 
-// Heard through OpenAL: the engine's pitch rises with rpm, and the countdown display, asking for
-// its step every frame, makes exactly one beep per step.
-TEST_F(RunSound, WhatIsHeardFollowsTheRpmAndTheCountdown) {
-  auto backend = OpenAlAudio::create({true, kMixRate});
-  ASSERT_TRUE(backend) << "OpenAL loopback device";
-  OpenAlAudio* al = backend.get();
-  engine->setAudio(std::move(backend));
-  SoundController* s = make(true, /*beeps=*/false);
-  car->inputer.vertical = 1;
-  auto toneAt = [&](float rpm) {
-    car->engine.RPM = rpm;
-    frames(3);
-    al->clearCaptured();
-    frames(20);
-    return crossingRate(al->captured(), 2, kMixRate);
-  };
-  double low = toneAt(2000), high = toneAt(6000);
-  EXPECT_NEAR(low, 200 * 0.75, 12);
-  EXPECT_NEAR(high, 200 * 2.25, 20);
+// Heard as a player's machine plays it, through OpenAL's wave driver (in a child process, as
+// OpenAL reads its configuration once): the engine's pitch rises with rpm, and the countdown
+// display, asking for its step every frame, makes exactly one beep per step.
+int runSoundChild(const std::string& test, const std::string& mode, const std::string& conf) {
+  std::vector<std::string> vars;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "SK_SOUND_CHILD=", 15) != 0) vars.push_back(*e);
+  vars.push_back("SK_SOUND_CHILD=" + mode);
+  vars.push_back("ALSOFT_CONF=" + conf);
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string filter = "--gtest_filter=" + test;
+  std::string exe = "/proc/self/exe";
+  char* argv[] = {exe.data(), filter.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
-  // A new scene for the countdown: only the beeps sound there.
-  engine.reset();
-  engine = std::make_unique<Engine>(dir.root());
-  auto b2 = OpenAlAudio::create({true, kMixRate});
-  ASSERT_TRUE(b2);
-  al = b2.get();
-  engine->setAudio(std::move(b2));
-  car = nullptr;
-  s = make(false);
-  s->FieldSound.clear();
-  s->playAmbientSound(int(eRoadType::RoadNewField));
-  GameObject* cd = engine->createObject("CountDown");
-  auto* countDown = cd->addComponent<CountDown>();
-  al->clearCaptured();
-  for (int step = 0; step < 4; ++step)
-    for (int i = 0; i < 20; ++i) {
-      countDown->setCount(step);
-      engine->frame(kSoundFrame);
+constexpr double kEngineLow = 0.6, kEngineHigh = 0.6, kStep = 0.3;  // seconds of each part
+
+TEST_F(RunSound, WhatIsHeardFollowsTheRpmAndTheCountdown) {
+  if (const char* mode = std::getenv("SK_SOUND_CHILD")) {
+    // Child: ride the engine low, then high, then count down, in real time.
+    ASSERT_TRUE(installAudio(*engine));
+    SoundController* s = make(true);
+    CountDown* countDown = engine->createObject("CountDown")->addComponent<CountDown>();
+    car->inputer.vertical = 1;
+    using clock = std::chrono::steady_clock;
+    auto start = clock::now(), last = start;
+    auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
+    for (double t = 0; t < kEngineLow + kEngineHigh + 5 * kStep; t = elapsed()) {
+      car->engine.RPM = t < kEngineLow ? 2000 : 6000;
+      if (t >= kEngineLow + kEngineHigh) {
+        if (s->isPlaySound()) {
+          s->stopAllSound();
+          s->ambientSoundSource->stop();  // only the beeps from here on
+        }
+        int step = int((t - kEngineLow - kEngineHigh) / kStep);
+        if (step < 4) countDown->setCount(step);
+      }
+      auto now = clock::now();
+      engine->frame(float(std::chrono::duration<double>(now - last).count()));
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }
-  frames(20);
-  const auto& heard = al->captured();
-  size_t window = size_t(kMixRate / 100);  // 10 ms
+    (void)mode;
+    return;  // closing the device completes the file
+  }
+  std::string out = dir.path("heard.wav");
+  dir.put("alsoft.conf", "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n[wave]\nfile=" +
+                             out + "\n");
+  ASSERT_EQ(runSoundChild("RunSound.WhatIsHeardFollowsTheRpmAndTheCountdown", "wave", dir.path("alsoft.conf")), 0);
+  auto bytes = files::read(out);
+  ASSERT_TRUE(bytes) << "the wave driver wrote nothing";
+  AudioClip rec;
+  std::string err;
+  ASSERT_TRUE(audio::decodeWav(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), rec, err)) << err;
+  const int rate = rec.sampleRate;
+  auto at = [&](double seconds) { return size_t(seconds * rate); };
+  ASSERT_GT(rec.frames(), at(kEngineLow + kEngineHigh + 4 * kStep));
+  // The middle of each engine part: 200 Hz at pitch 3 x 2000 / 8000 and 3 x 6000 / 8000.
+  double low = crossingRate(rec.samples, 2, rate, at(0.15), at(kEngineLow - 0.1));
+  double high = crossingRate(rec.samples, 2, rate, at(kEngineLow + 0.15), at(kEngineLow + kEngineHigh - 0.1));
+  EXPECT_NEAR(low, 200 * 0.75, 15);
+  EXPECT_NEAR(high, 200 * 2.25, 25);
+  EXPECT_GT(high, 2.5 * low);
+  // The beeps: 0.1 s of tone each, one per step.
+  size_t window = size_t(rate / 100);  // 10 ms
   int onsets = 0;
   bool loud = false;
-  for (size_t at = 0; at + window <= heard.size() / 2; at += window) {
-    bool now = rms(heard, 2, 0, at, at + window) > 0.05;
+  for (size_t w = at(kEngineLow + kEngineHigh + 0.05); w + window <= rec.frames(); w += window) {
+    bool now = rms(rec.samples, 2, 0, w, w + window) > 0.05;
     if (now && !loud) ++onsets;
     loud = now;
   }
