@@ -12,6 +12,7 @@
 #include "platform/Report.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/window/KeyMap.h"
 #include "platform/window/WindowHost.h"
 #include "platform/physics/BulletPhysics.h"
 #include "market/ServiceObjects.h"
@@ -57,6 +58,18 @@ int runApp(const Options& o) {
       return 2;
     }
   }
+
+  // Remapped controls are remembered; the window host reads them when it opens.
+  for (int pad = 0; pad < 2; ++pad)
+    for (const std::string& spec : pad ? o.padBinds : o.keyBinds) {
+      KeyMap map;
+      map.load(engine.prefs());
+      std::string err;
+      if (!map.remap(engine.prefs(), spec, pad != 0, &err)) {
+        std::fprintf(stderr, "skarnorid: %s %s: %s\n", pad ? "--bind-pad" : "--bind", spec.c_str(), err.c_str());
+        return 2;
+      }
+    }
 
   bool shotFailed = false;
   // The window when there is a display and nobody asked for headless; otherwise the headless

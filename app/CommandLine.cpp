@@ -24,6 +24,9 @@ std::string usageText() {
          "  --report FILE          write a JSON report of the run when the program ends\n"
          "  --screenshot FILE      write the last frame as a PNG (headless runs render it offscreen)\n"
          "  --fullscreen           open the window full screen (F11 toggles, F12 takes a screenshot)\n"
+         "  --bind CONTROL=KEYS    remap and remember a control's keys (Accelerate=Up,W; controls:\n"
+         "                         Accelerate Brake Left Right Nitro Horn Pause Camera Back TiltLeft TiltRight)\n"
+         "  --bind-pad CONTROL=IN  the same for game controller buttons and axes (Nitro=b,righttrigger)\n"
          "  --help                 this text\n";
 }
 
@@ -108,6 +111,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.screenshotFile = v;
+    } else if (a == "--bind" || a == "--bind-pad") {
+      if (!value(v) || v.find('=') == std::string::npos) return fail(a + " needs CONTROL=KEYS, as in Accelerate=Up,W");
+      (a == "--bind" ? o.keyBinds : o.padBinds).push_back(v);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--report") {

@@ -21,6 +21,8 @@ struct Options {
   std::string contentDir;
   std::string screenshotFile;  // PNG of the last frame (offscreen when headless)
   bool fullscreen = false;
+  std::vector<std::string> keyBinds;  // "Accelerate=Up,W", stored in the preferences
+  std::vector<std::string> padBinds;  // "Nitro=b,rightshoulder"
   bool help = false;
 };
 

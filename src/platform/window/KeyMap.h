@@ -42,6 +42,10 @@ class KeyMap {
   // key name is unknown or the list is empty.
   bool setKeys(int binding, const std::string& names, std::string* err = nullptr);
   bool setPad(int binding, const std::string& names, std::string* err = nullptr);
+  // "Name=Keys" (or, with `pad`, "Name=buttons") checked, set and stored in the preferences:
+  // what `--bind` on the command line and a remapping screen use. False with `err` when the
+  // name or a key is unknown; then nothing is stored.
+  bool remap(Prefs& prefs, const std::string& spec, bool pad, std::string* err = nullptr);
   std::string keysText(int binding) const;
   std::string padText(int binding) const;
 

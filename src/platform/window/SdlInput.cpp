@@ -17,10 +17,8 @@ SdlInput::~SdlInput() {
 
 void SdlInput::loadBindings() { map_.load(e_.prefs()); }
 
-bool SdlInput::remapKeys(int binding, const std::string& names, std::string* err) {
-  if (!map_.setKeys(binding, names, err)) return false;
-  e_.prefs().setString("KeyMap_" + KeyMap::bindingName(binding), map_.keysText(binding));
-  return true;
+bool SdlInput::remap(const std::string& spec, bool pad, std::string* err) {
+  return map_.remap(e_.prefs(), spec, pad, err);
 }
 
 void SdlInput::setSizes(int dw, int dh, int ww, int wh) {
@@ -54,8 +52,23 @@ int SdlInput::fingerSlot(SDL_FingerID id, bool create) {
 }
 
 void SdlInput::beginFrame() {
-  e_.input().beginFrame();
+  Input& in = e_.input();
+  in.beginFrame();
+  for (const PendingEnd& p : pendingEnds_) in.touchEvent(p.slot, TouchPhase::Ended, p.pos);
+  pendingEnds_.clear();
+  keysTapped_.clear();
   sawBackThisFrame_ = false;
+}
+
+void SdlInput::endTouch(int slot, Vec2 pos) {
+  Input& in = e_.input();
+  for (const Touch& t : in.touches())
+    if (t.fingerId == slot && t.phase == TouchPhase::Began) {
+      in.touchEvent(slot, TouchPhase::Moved, pos);  // keeps Began, takes the last position
+      pendingEnds_.push_back({slot, pos});
+      return;
+    }
+  in.touchEvent(slot, TouchPhase::Ended, pos);
 }
 
 void SdlInput::releaseAll() {
@@ -90,10 +103,10 @@ void SdlInput::handle(const SDL_Event& ev) {
       bool down = ev.type == SDL_FINGERDOWN;
       int slot = fingerSlot(ev.tfinger.fingerId, down);
       if (slot < 0) break;
-      TouchPhase ph = down ? TouchPhase::Began : (ev.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved);
-      in.touchEvent(slot, ph, p);
+      if (ev.type == SDL_FINGERUP) endTouch(slot, p);
+      else in.touchEvent(slot, down ? TouchPhase::Began : TouchPhase::Moved, p);
       if (ev.type == SDL_FINGERUP) fingers_.erase(ev.tfinger.fingerId);
-      if (fingers_.empty()) nextFinger_ = 1;
+      if (fingers_.empty() && pendingEnds_.empty()) nextFinger_ = 1;
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -108,11 +121,12 @@ void SdlInput::handle(const SDL_Event& ev) {
     case SDL_MOUSEBUTTONUP:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
       mouseDown_ = false;
-      in.touchEvent(0, TouchPhase::Ended, toPixels(float(ev.button.x), float(ev.button.y)));
+      endTouch(0, toPixels(float(ev.button.x), float(ev.button.y)));
       break;
     case SDL_KEYDOWN:
       if (!ev.key.repeat) {
         keysDown_.insert(ev.key.keysym.sym);
+        keysTapped_.insert(ev.key.keysym.sym);
         if (map_.keyBound(int(Control::Back), ev.key.keysym.sym)) sawBackThisFrame_ = true;
       }
       break;
@@ -178,7 +192,7 @@ void SdlInput::endFrame(float dt) {
   bool held[kBindingCount] = {};
   for (int b = 0; b < kBindingCount; ++b) {
     for (int32_t k : map_.keys(b))
-      if (keysDown_.count(k)) held[b] = true;
+      if (keysDown_.count(k) || keysTapped_.count(k)) held[b] = true;
     for (auto& [id, p] : pads_) {
       for (int btn = 0; btn < SDL_CONTROLLER_BUTTON_MAX && !held[b]; ++btn)
         if (map_.padButtonBound(b, btn) && SDL_GameControllerGetButton(p, SDL_GameControllerButton(btn))) held[b] = true;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platform/window/KeyMap.h"
 
@@ -24,8 +25,9 @@ class SdlInput {
   KeyMap& keyMap() { return map_; }
   // Reads the bindings from the engine's preferences.
   void loadBindings();
-  // Stores a new key list for a binding ("KeyMap_<Name>"); false when a name is unknown.
-  bool remapKeys(int binding, const std::string& names, std::string* err = nullptr);
+  // Sets and stores a binding ("Accelerate=Up,W"; with `pad`, controller inputs); false when
+  // a name is unknown. See KeyMap::remap.
+  bool remap(const std::string& spec, bool pad = false, std::string* err = nullptr);
   // The drawable's size in pixels and the window's in screen points (they differ on high-DPI).
   void setSizes(int drawableW, int drawableH, int windowW, int windowH);
 
@@ -50,13 +52,22 @@ class SdlInput {
 
  private:
   int fingerSlot(SDL_FingerID id, bool create);
+  // Ends a touch, or next frame when it began in this one: a tap shorter than a frame still
+  // shows its Began phase for a frame, as the press handlers need.
+  void endTouch(int slot, Vec2 pos);
   Vec2 toPixels(float windowX, float windowY) const;
   Engine& e_;
   KeyMap map_;
   std::set<int32_t> keysDown_;
+  std::set<int32_t> keysTapped_;  // went down this frame: a tap shorter than a frame still counts
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
   bool mouseDown_ = false;
+  struct PendingEnd {
+    int slot;
+    Vec2 pos;
+  };
+  std::vector<PendingEnd> pendingEnds_;
   bool sawBackThisFrame_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   SDL_Sensor* accel_ = nullptr;
