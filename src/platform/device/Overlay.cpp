@@ -4,6 +4,9 @@
 
 #include "platform/Engine.h"
 #include "platform/device/PeerScheduler.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 
 namespace sk::device {
 
@@ -17,6 +20,7 @@ int OverlayScreens::open(Overlay o, Handler onButton) {
   o.openedAt = PeerScheduler::now();
   open_.push_back(o);
   handlers_.emplace_back(o.id, std::move(onButton));
+  show(o);
   if (!tickTask_) tickTask_ = PeerScheduler::instance().everyFrame([this] { return tick(); });
   return o.id;
 }
@@ -32,6 +36,7 @@ bool OverlayScreens::press(int id, const std::string& button) {
     open_.erase(std::remove_if(open_.begin(), open_.end(), [id](const Overlay& o) { return o.id == id; }), open_.end());
     handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [id](auto& p) { return p.first == id; }),
                     handlers_.end());
+    hide(id);
   }
   return true;
 }
@@ -61,13 +66,104 @@ double OverlayScreens::elapsed(int id) const {
 }
 
 void OverlayScreens::clear() {
+  while (!visuals_.empty()) hide(visuals_.front().id);
   open_.clear();
   handlers_.clear();
   if (tickTask_) PeerScheduler::instance().cancel(tickTask_);
   tickTask_ = 0;
 }
 
+namespace {
+constexpr float kHalfHeight = 5;  // the overlay camera sees 10 units top to bottom
+const Vec3 kPlace{100000, 100000, 0};  // far beyond any scene camera's far plane
+
+GameObject* part(Engine& e, const std::string& name, Transform& parent, Vec3 local) {
+  GameObject* o = e.createObject(name, &parent);
+  o->layer = OverlayScreens::kLayer;
+  o->transform().setLocalPosition(local);
+  return o;
+}
+
+TextMesh* label(Engine& e, const std::string& name, Transform& parent, Vec3 at, const std::string& text, float size) {
+  auto* t = part(e, name, parent, at)->addComponent<TextMesh>();
+  t->text = text;
+  t->anchor = "middle_center";
+  t->alignment = "center";
+  t->characterSize = size;
+  t->sortingOrder = 3;
+  return t;
+}
+}  // namespace
+
+void OverlayScreens::show(const Overlay& o) {
+  Engine* e = Engine::current();
+  if (!e) return;
+  Input& in = e->input();
+  const float aspect = in.screenHeight() > 0 ? in.screenWidth() / in.screenHeight() : 16.f / 9.f;
+  const float halfWidth = kHalfHeight * aspect;
+  auto world = [&](float fx, float fy) { return Vec3{(fx - 0.5f) * 2 * halfWidth, (fy - 0.5f) * 2 * kHalfHeight, 5}; };
+
+  GameObject* root = e->createObject("Overlay " + o.kind);
+  root->layer = kLayer;
+  root->transform().setPosition(kPlace);
+  e->dontDestroyOnLoad(root);
+  auto* cam = part(*e, "OverlayCamera", root->transform(), {})->addComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = kHalfHeight;
+  cam->nearClip = 0.1f;
+  cam->farClip = 20;
+  cam->depth = 1000;  // over every scene camera
+  cam->clearFlags = "depth";
+  cam->cullingMask = 1 << kLayer;
+  // A dark cover over the whole game, the title and the text, then the buttons.
+  auto* cover = part(*e, "Cover", root->transform(), world(0.5f, 0.5f))->addComponent<SpriteRenderer>();
+  cover->size = {2 * halfWidth, 2 * kHalfHeight};
+  cover->color = o.kind == "interstitial" || o.kind == "rewarded" ? Color{0.05f, 0.05f, 0.1f, 1} : Color{0, 0, 0, 0.75f};
+  label(*e, "Title", root->transform(), world(0.5f, 0.72f), o.title, 0.09f);
+  if (!o.text.empty()) label(*e, "Text", root->transform(), world(0.5f, 0.55f), o.text, 0.06f);
+  Visual v;
+  v.id = o.id;
+  v.root = root;
+  if (o.duration > 0) {
+    auto* track = part(*e, "Track", root->transform(), world(0.5f, 0.1f))->addComponent<SpriteRenderer>();
+    track->size = {1.6f * halfWidth, 0.2f};
+    track->color = {0.3f, 0.3f, 0.3f, 1};
+    track->sortingOrder = 1;
+    auto* bar = part(*e, "Progress", root->transform(), world(0.1f, 0.1f))->addComponent<SpriteRenderer>();
+    bar->pivot = {0, 0.5f};
+    bar->size = {0, 0.2f};
+    bar->color = {0.95f, 0.75f, 0.1f, 1};
+    bar->sortingOrder = 2;
+    v.progress = bar;
+  }
+  for (auto& b : o.buttons) {
+    Vec3 c = world((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+    auto* s = part(*e, "Button " + b.name, root->transform(), c)->addComponent<SpriteRenderer>();
+    s->size = {(b.x1 - b.x0) * 2 * halfWidth, (b.y1 - b.y0) * 2 * kHalfHeight};
+    s->color = {0.85f, 0.85f, 0.9f, 1};
+    s->sortingOrder = 1;
+    label(*e, "Label " + b.name, root->transform(), c - Vec3{0, 0, 0.1f}, b.label, 0.07f)->color = {0.1f, 0.1f, 0.1f, 1};
+  }
+  visuals_.push_back(v);
+}
+
+void OverlayScreens::hide(int id) {
+  auto it = std::find_if(visuals_.begin(), visuals_.end(), [id](const Visual& v) { return v.id == id; });
+  if (it == visuals_.end()) return;
+  if (GameObject* root = it->root.get()) root->engine().destroy(root);
+  visuals_.erase(it);
+}
+
 bool OverlayScreens::tick() {
+  // A video's bar fills over its length.
+  for (auto& v : visuals_)
+    if (SpriteRenderer* bar = v.progress.get())
+      if (const Overlay* o = find(v.id); o && o->duration > 0) {
+        Input* in = Engine::current() ? &Engine::current()->input() : nullptr;
+        float aspect = in && in->screenHeight() > 0 ? in->screenWidth() / in->screenHeight() : 16.f / 9.f;
+        float done = float(std::min(1.0, (PeerScheduler::now() - o->openedAt) / o->duration));
+        bar->size = {done * 1.6f * kHalfHeight * aspect, 0.2f};
+      }
   if (open_.empty()) {
     tickTask_ = 0;
     return false;

@@ -1,11 +1,19 @@
 // Simulated phone screens that cover the game: an advertisement, a rewarded video, a yes/no
-// dialog, a purchase confirmation. They are state the renderer draws over the scene and that
-// input closes (a touch on one of their buttons, the back key) or a test presses; while one is
-// open it takes all input. Without a player (headless) each closes itself after a set time.
+// dialog, a purchase confirmation. Each is drawn over the scene by its own camera (objects
+// far off the world, on their own layer, surviving scene loads) and closed by input (a touch
+// on one of its buttons, the back key) or a test pressing a button; while one is open it takes
+// all input. Without a player (headless) each closes itself after a set time.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/Handle.h"
+
+namespace sk {
+class GameObject;
+class SpriteRenderer;
+}
 
 namespace sk::device {
 
@@ -36,6 +44,7 @@ class OverlayScreens {
   using Handler = std::function<bool(const Overlay&, const std::string& button)>;
 
   static OverlayScreens& instance();
+  static constexpr int kLayer = 31;  // what the overlay camera draws, and nothing else does
 
   int open(Overlay o, Handler onButton);
   // Presses a button of an open overlay (input, a test, the auto-close); false when not open.
@@ -53,7 +62,15 @@ class OverlayScreens {
   void clear();
 
  private:
+  struct Visual {
+    int id = 0;
+    Handle<GameObject> root;
+    Handle<SpriteRenderer> progress;  // a video's bar
+  };
+  void show(const Overlay& o);
+  void hide(int id);
   bool tick();
+  std::vector<Visual> visuals_;
   std::vector<Overlay> open_;
   std::vector<std::pair<int, Handler>> handlers_;
   int next_ = 1;
