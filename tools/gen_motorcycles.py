@@ -94,10 +94,11 @@ BIKES = [
 SUSPENSION = 0.18
 SPRING = 30000
 DAMPER = 3500
-# The code steers on the sideways velocity; a soft sideways tyre keeps the tyre model from
-# fighting it, a firm forward tyre lets the torque reach the road.
-SIDEWAYS_STIFFNESS = 0.15
-FORWARD_STIFFNESS = 2.0
+# The code owns the sideways velocity (steering, damping, limit): a tyre gripping sideways would
+# pull the motorcycle along its yawed heading and make it drift after the rider lets go. A firm
+# forward tyre lets the torque reach the road without spinning the wheel past the rpm cap.
+SIDEWAYS_STIFFNESS = 0.0
+FORWARD_STIFFNESS = 2.5
 
 
 def r3(v):
