@@ -119,8 +119,8 @@ void OverlayScreens::show(const Overlay& o) {
   auto* cover = part(*e, "Cover", root->transform(), world(0.5f, 0.5f))->addComponent<SpriteRenderer>();
   cover->size = {2 * halfWidth, 2 * kHalfHeight};
   cover->color = o.kind == "interstitial" || o.kind == "rewarded" ? Color{0.05f, 0.05f, 0.1f, 1} : Color{0, 0, 0, 0.75f};
-  label(*e, "Title", root->transform(), world(0.5f, 0.72f), o.title, 0.09f);
-  if (!o.text.empty()) label(*e, "Text", root->transform(), world(0.5f, 0.55f), o.text, 0.06f);
+  label(*e, "Title", root->transform(), world(0.5f, 0.72f), o.title, 0.45f);
+  if (!o.text.empty()) label(*e, "Text", root->transform(), world(0.5f, 0.55f), o.text, 0.3f);
   Visual v;
   v.id = o.id;
   v.root = root;
@@ -142,7 +142,7 @@ void OverlayScreens::show(const Overlay& o) {
     s->size = {(b.x1 - b.x0) * 2 * halfWidth, (b.y1 - b.y0) * 2 * kHalfHeight};
     s->color = {0.85f, 0.85f, 0.9f, 1};
     s->sortingOrder = 1;
-    label(*e, "Label " + b.name, root->transform(), c - Vec3{0, 0, 0.1f}, b.label, 0.07f)->color = {0.1f, 0.1f, 0.1f, 1};
+    label(*e, "Label " + b.name, root->transform(), c - Vec3{0, 0, 0.1f}, b.label, 0.3f)->color = {0.1f, 0.1f, 0.1f, 1};
   }
   visuals_.push_back(v);
 }
