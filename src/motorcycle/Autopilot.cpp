@@ -123,7 +123,6 @@ void Autopilot::drive(CarController& car) {
   // The way straight ahead of the motorcycle as it is now: brake when closing on the first
   // obstacle needs all the room left, lift off a little before.
   Way way = lookAhead({p.x, 0.5f, ahead}, look);
-  float freeHere = way.free;
   if (way.free != cNone) {
     float closing = std::max(speed - way.speed, 0.f);
     float stopping = closing * closing / (2.f * brakeDecel) + keepGap;

@@ -134,7 +134,9 @@ TEST_F(CrashContact, HardOrSoftBySpeedPointAndTheOtherVehicle) {
     EXPECT_EQ(car->ChocoLaMoto, c.hard);
     EXPECT_EQ(car->gameObject().getComponent<ChoqueController>()->enabled(), c.hard);
     EXPECT_FLOAT_EQ(game->getHealth(), c.hard ? 0.f : health);
-    if (!c.hard) EXPECT_FLOAT_EQ(rb->velocity().z, vz * 0.5f);
+    if (!c.hard) {
+      EXPECT_FLOAT_EQ(rb->velocity().z, vz * 0.5f);
+    }
     engine.destroy(&game->gameObject());
     engine.destroy(&car->gameObject());
     engine.destroy(&other->gameObject());

@@ -226,7 +226,9 @@ TEST_F(RaceRun, TheNoticeGrowsHoldsFadesAndSwitchesItselfOff) {
   while (n->activeSelf() && frames < 200) {
     notice->step(dt);
     ++frames;
-    if (frames == 10) EXPECT_NEAR(n->transform().localScale().x, 0.5f, 1e-4f);
+    if (frames == 10) {
+      EXPECT_NEAR(n->transform().localScale().x, 0.5f, 1e-4f);
+    }
   }
   EXPECT_FALSE(n->activeSelf());
   EXPECT_FALSE(notice->animar);
