@@ -261,6 +261,8 @@ def vehicle(name, W, H, L, mass, parts, y_front, y_rear, engine_clip, extra_comp
         {"type": "IACarController", "m_mask": TRAFFIC_MASK, "_nightMode": False, "_lights": LIGHT_PATHS},
         {"type": "AudioSource", "clip": engine_clip, "loop": True, "volume": 0.55, "spatialBlend": 1.0,
          "minDistance": 4.0, "maxDistance": 45.0, "playOnAwake": True},
+        # Its pieces draw as one and move with it; a blinking lamp rebuilds only this vehicle.
+        {"type": "StaticBatch"},
     ] + list(extra_comps)
     return node(name, tag="IACar", layer=L_CAR, comps=comps,
                 children=parts + light_set(W, L, y_front, y_rear) + list(extra_children))
@@ -519,7 +521,7 @@ def props():
         shape_obj("Jib", "box", [0, 14.6, 0], [14.0, 0.7, 0.7], (0.95, 0.75, 0.1)),
         shape_obj("Cable", "box", [-2.5, 12.6, 0], [0.05, 3.4, 0.05], col("black")),
         node("Load", pos=[-2.5, 9.8, 0], comps=[mr("box", [2.3, 2.4, 5.5], (0.15, 0.35, 0.7)),
-                                                box_col([2.3, 2.4, 5.5])])])
+                                                box_col([2.3, 2.4, 5.5]), {"type": "StaticBatch"}])])
     drum = node("Drum", pos=[0, 2.3, -1.2], rot=[-12, 0, 0], comps=[
         mr("cylinder", [2.0, 4.0, 2.0], (0.85, 0.85, 0.85), orientation=[90, 0, 0]),
         {"type": "ConcreteCylinderController"}])
@@ -537,6 +539,11 @@ def props():
         node("Lamp", pos=[1.0, 7.8, 0], comps=[
             mr("box", [0.7, 0.14, 0.35], col("lamp_head"), emission=(1.0, 0.85, 0.55)),
             light_comp((1.0, 0.85, 0.6), 1.6, 32.0)])])
+    # Props that move (or move a part) draw as their own batch, so the segment's batch around
+    # them is never rebuilt.
+    for name in ["Cow", "TransversalCar", "Train", "Boat", "Ufo", "Harvester", "Giraffe", "CraneDrop",
+                 "CementMixer", "StreetLight"]:
+        out[name].setdefault("components", []).append({"type": "StaticBatch"})
     out["Backdrop"] = node("Backdrop", comps=[
         mr("quad", [1800, 900, 1], (1, 1, 1), texture="world/backdrop.png"), {"type": "PictureController"}])
     return out
@@ -662,6 +669,11 @@ def city(rng, z0, z1, crossing_at=None):
     return out
 
 
+def street_light(z):
+    """A lamp on the deck's left edge that leapfrogs ahead of the rider (it goes with its segment)."""
+    return node("StreetLight", pos=[0, 0, z], template="props/StreetLight")
+
+
 def bridge_triggers(z0, z1):
     """Below the deck on both sides: a falling rider passing here may drop to the water."""
     return [node("BridgeFallL", layer=L_IGNORE_RAYCAST, comps=[
@@ -699,6 +711,7 @@ def bridge(rng, z0, z1, towers=False):
                                      [0.15, 0.15, length], col("steel"), rot=[pitch, yaw, 0], material=mat("steel")))
     out.append(node("Boat", pos=[rng.choice([-60, 70]), -25.2, (z0 + z1) / 2], rot=[0, rng.choice([0, 180]), 0],
                     template="props/Boat"))
+    out.append(street_light((z0 + z1) / 2))
     out += bridge_triggers(z0, z1)
     return out
 
@@ -737,6 +750,7 @@ def desert_bridge(rng, z0, z1):
         out.append(box(f"Arch{i}", [1.0, -40, z], [9.0, -2.0, z + 5], col("rock"), material=mat("rock")))
     out += [shape_obj(f"Mesa{i}", "cylinder", [x, -20, rng.uniform(z0, z1)], [40, 50, 40], col("rock_red"),
                       material=mat("rock_red")) for i, x in enumerate([-55, 60])]
+    out.append(street_light((z0 + z1) / 2))
     out += bridge_triggers(z0, z1)
     return out
 
@@ -809,7 +823,8 @@ def embankment(z, toward_water):
 def segment(name, env, scenery, deck=False):
     children = [road_body(env, deck=deck), node("FrontLimit", pos=[0, 0, SEG_LEN], tag="frontLimit"),
                 spawner_trigger()] + scenery
-    return node(name, comps=[{"type": "RoadDestroyer"}], children=children)
+    # StaticBatch: the renderer merges the segment's fixed pieces into a few draws.
+    return node(name, comps=[{"type": "RoadDestroyer"}, {"type": "StaticBatch"}], children=children)
 
 
 def road_templates():
