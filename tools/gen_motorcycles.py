@@ -13,8 +13,11 @@ returns passed traffic to the pool); the table below gives each its look and its
 Tuning. Prices rise in this order: Ducati 900 (starter), Chopper, Harley (a scooter), Brough,
 Ducati, Lotus, Ducati 1199. The top speed at engine level 0 rises with the price. The top speed
 is where the top gear meets the rpm cap, so the last gear ratio is derived from the wanted top
-speed, the wheel radius and the cap: 0.5 x wheel rpm x ratio = cap. The engine force gives the
-acceleration (force / wheel radius / mass); handling and brake figures rise with the price too,
+speed, the wheel radius and the cap: 0.5 x wheel rpm x ratio = cap. The engine force is set
+from the wanted acceleration in units/s^2 (force = accel x mass x wheel radius; the same torque
+pulls in every gear): quick enough that a clear stretch of a few hundred units reaches the top
+speed between two vehicles, and below the rear tyre's grip so the wheel never spins past the
+cap. Handling and brake figures rise with the price too,
 with the exceptions that make a motorcycle feel like itself (the light scooter turns quickly,
 the heavy chopper turns and stops slowly).
 
@@ -48,43 +51,43 @@ TYRE = [0.06, 0.06, 0.06]
 BIKES = [
     dict(file="MotoDucati900", type=4, style="classic",
          # Starter: friendly and slow, soft brakes, average turning.
-         top_kph=170, force=420, mass=220, drag=0.01, handling=5.0, brake=13, brake_mult=1.6,
+         top_kph=170, accel=9, mass=220, drag=0.01, handling=5.0, brake=13, brake_mult=1.6,
          radius=0.32, gears=5, spread=2.9, max_rpm=9000, min_rpm=3300,
          wheelbase=1.42, paints=[[0.75, 0.1, 0.08], [0.1, 0.2, 0.55], [0.9, 0.75, 0.1], [0.1, 0.35, 0.15], [0.9, 0.9, 0.88]],
          opponent=[0.12, 0.12, 0.13], frame=[0.25, 0.25, 0.27], volume=0.9),
     dict(file="MotoChopper", type=2, style="cruiser",
          # Heavy and lazy: strong pull, low cap, turns and stops slowly.
-         top_kph=180, force=560, mass=300, drag=0.01, handling=4.2, brake=11, brake_mult=1.5,
+         top_kph=180, accel=8, mass=300, drag=0.01, handling=4.2, brake=11, brake_mult=1.5,
          radius=0.34, gears=4, spread=2.4, max_rpm=6000, min_rpm=2200,
          wheelbase=1.75, paints=[[0.05, 0.05, 0.05], [0.55, 0.05, 0.05], [0.85, 0.45, 0.05], [0.25, 0.1, 0.45], [0.7, 0.72, 0.75]],
          opponent=[0.2, 0.2, 0.2], frame=CHROME, volume=1.0),
     dict(file="MotoHarley", type=6, style="scooter",
          # The scooter: light, nimble, quick off the line, small wheels.
-         top_kph=190, force=300, mass=170, drag=0.01, handling=7.0, brake=13, brake_mult=1.7,
+         top_kph=190, accel=10, mass=170, drag=0.01, handling=7.0, brake=13, brake_mult=1.7,
          radius=0.24, gears=4, spread=2.6, max_rpm=8500, min_rpm=3200,
          wheelbase=1.3, paints=[[0.55, 0.8, 0.75], [0.95, 0.85, 0.6], [0.85, 0.2, 0.2], [0.3, 0.45, 0.8], [0.95, 0.95, 0.95]],
          opponent=[0.3, 0.3, 0.32], frame=GREY, volume=0.8),
     dict(file="MotoBrough", type=3, style="classic",
          # Vintage tourer: smooth, steady, better brakes than the cheaper ones.
-         top_kph=205, force=520, mass=240, drag=0.01, handling=5.5, brake=15, brake_mult=1.8,
+         top_kph=205, accel=10, mass=240, drag=0.01, handling=5.5, brake=15, brake_mult=1.8,
          radius=0.34, gears=5, spread=2.7, max_rpm=7500, min_rpm=2800,
          wheelbase=1.5, paints=[[0.1, 0.12, 0.1], [0.45, 0.05, 0.08], [0.1, 0.15, 0.35], [0.6, 0.55, 0.45], [0.2, 0.3, 0.22]],
          opponent=[0.15, 0.15, 0.15], frame=DARK, volume=0.95),
     dict(file="MotoDucati", type=0, style="sport",
          # Sports bike: revs high, pulls hard, turns well.
-         top_kph=220, force=560, mass=210, drag=0.01, handling=6.5, brake=17, brake_mult=2.0,
+         top_kph=220, accel=12, mass=210, drag=0.01, handling=6.5, brake=17, brake_mult=2.0,
          radius=0.31, gears=6, spread=2.8, max_rpm=11000, min_rpm=4200,
          wheelbase=1.44, paints=[[0.8, 0.05, 0.05], [0.95, 0.95, 0.95], [0.1, 0.1, 0.1], [0.95, 0.8, 0.05], [0.1, 0.3, 0.75]],
          opponent=[0.12, 0.12, 0.12], frame=[0.7, 0.08, 0.05], volume=1.0),
     dict(file="MotoLotus", type=5, style="future",
          # Wedge-shaped prototype: the quickest steering of all.
-         top_kph=235, force=600, mass=200, drag=0.01, handling=7.5, brake=18, brake_mult=2.1,
+         top_kph=235, accel=13, mass=200, drag=0.01, handling=7.5, brake=18, brake_mult=2.1,
          radius=0.32, gears=6, spread=2.8, max_rpm=12000, min_rpm=4500,
          wheelbase=1.5, paints=[[0.05, 0.05, 0.06], [0.95, 0.95, 0.97], [0.05, 0.35, 0.2], [0.6, 0.05, 0.55], [0.95, 0.45, 0.05]],
          opponent=[0.2, 0.2, 0.22], frame=DARK, volume=0.9, accent=[0.1, 0.9, 1.0]),
     dict(file="MotoDucati1199", type=1, style="sport",
          # Superbike: the fastest and hardest stopping motorcycle.
-         top_kph=250, force=640, mass=195, drag=0.01, handling=7.2, brake=19, brake_mult=2.2,
+         top_kph=250, accel=14, mass=195, drag=0.01, handling=7.2, brake=19, brake_mult=2.2,
          radius=0.31, gears=6, spread=2.9, max_rpm=13000, min_rpm=5000,
          wheelbase=1.43, paints=[[0.85, 0.05, 0.05], [0.05, 0.05, 0.05], [0.95, 0.95, 0.95], [0.05, 0.5, 0.3], [0.95, 0.55, 0.05]],
          opponent=[0.1, 0.1, 0.1], frame=[0.85, 0.1, 0.05], volume=1.0),
@@ -98,7 +101,7 @@ DAMPER = 3500
 # pull the motorcycle along its yawed heading and make it drift after the rider lets go. A firm
 # forward tyre lets the torque reach the road without spinning the wheel past the rpm cap.
 SIDEWAYS_STIFFNESS = 0.0
-FORWARD_STIFFNESS = 2.5
+FORWARD_STIFFNESS = 4.0
 
 
 def r3(v):
@@ -294,7 +297,7 @@ def bike_template(b):
         "_collider": ".",
         "wheelF": {"transform": "WheelFront", "collider": "WheelColliderF", "isFront": True},
         "wheelR": {"transform": "WheelRear", "collider": "WheelColliderR", "isFront": False, "_skidmark": "SkidMark"},
-        "engine": {"gearRatios": ratios, "_force": b["force"], "minRPM": b["min_rpm"], "_maxRPM": b["max_rpm"]},
+        "engine": {"gearRatios": ratios, "_force": round(b["accel"] * b["mass"] * b["radius"], 1), "minRPM": b["min_rpm"], "_maxRPM": b["max_rpm"]},
         "breakSystem": {"_breakForce": b["brake"]},
         "handling": {"_handlingForce": b["handling"]},
         "rearLights": ["RearLight"],

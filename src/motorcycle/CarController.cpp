@@ -9,6 +9,7 @@
 #include "motorcycle/CameraController.h"
 #include "motorcycle/ChoqueController.h"
 #include "motorcycle/ConfigCar.h"
+#include "motorcycle/OvertakeCollider.h"
 #include "motorcycle/SoundController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -652,7 +653,7 @@ void CarController::applyContactRules(const Collision& c) {
       if (hard) {
         if (EsMoto && !ChocoLaMoto) throwRider();
         if (game->getGameState() == eGameState::play) game->reduceHealth(game->getHealth() * 10);
-        if (auto* wreck = gameObject().getComponent<ChoqueController>()) wreck->setEnabled(true);
+        wreck();
       } else if (game->getHealth() == 0) {
         ChocoLaMoto = true;
         if (auto* src = gameObject().getComponent<AudioSource>()) src->stop();
@@ -669,7 +670,8 @@ void CarController::applyContactRules(const Collision& c) {
       makeSpark(c);
     }
     // 3. Knock the vehicle aside (every touch, any motorcycle).
-    if (Rigidbody* orb = c.rigidbody; orb && !orb->isKinematic) {
+    // (The first touch may just have given the vehicle its body: look it up now.)
+    if (Rigidbody* orb = other->getComponent<Rigidbody>(); orb && !orb->isKinematic) {
       float sign = transform().position().x < other->transform().position().x ? 1.f : -1.f;
       orb->setAngularVelocity({0, sign * a * 10 * 0.01f, 0});
       orb->setVelocity((rb ? rb->velocity() : Vec3{}) * 0.1f);
@@ -684,6 +686,24 @@ void CarController::applyContactRules(const Collision& c) {
   } else if (other->compareTag("PlayerCar")) {
     _choquePlayerIA = other->transform().position().x < transform().position().x ? 1 : -1;
     makeSpark(c);
+  }
+}
+
+void CarController::wreck() {
+  // The overtake trigger goes first: nothing passing the wreck counts.
+  std::vector<OvertakeCollider*> triggers;
+  gameObject().getComponentsInChildren<OvertakeCollider>(triggers);
+  GameObject* overtake = triggers.empty() ? nullptr : &triggers.front()->gameObject();
+  for (OvertakeCollider* t : triggers) {
+    t->setEnabled(false);
+    t->gameObject().setActive(false);
+  }
+  // A fresh motorcycle carries no wreck component (it would wreck it at once): add it now.
+  if (auto* w = gameObject().getComponent<ChoqueController>()) {
+    if (!w->_Overtake) w->_Overtake = overtake;
+    w->setEnabled(true);
+  } else if (auto* added = gameObject().addComponent<ChoqueController>()) {
+    added->_Overtake = overtake;
   }
 }
 

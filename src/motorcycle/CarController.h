@@ -166,6 +166,8 @@ class CarController : public Component {
   Routine FindPlayerCarAsync();
   Routine turnOverTime(int turn, float time);
   void opponentLevels();
+  // The crashed motorcycle tumbles: the overtake trigger goes off and ChoqueController takes over.
+  void wreck();
 
   OpponentDriver opponent_;
   bool hornHeld_ = false;

@@ -10,6 +10,7 @@
 namespace sk {
 
 void OvertakeCollider::onTriggerExit(Collider& other) {
+  if (!isActiveAndEnabled()) return;
   Transform* parent = transform().parent();
   if (!parent || !parent->gameObject().compareTag("PlayerCar")) return;
   // A vehicle's collider may sit on a child of the tagged vehicle.

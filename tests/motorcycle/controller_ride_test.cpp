@@ -11,6 +11,7 @@
 #include <string>
 
 #include "motorcycle/CarController.h"
+#include "motorcycle/ChoqueController.h"
 #include "motorcycle/ConfigCar.h"
 #include "motorcycle/OvertakeCollider.h"
 #include "platform/Engine.h"
@@ -27,6 +28,8 @@
 #include "run/Configuration.h"
 #include "run/Game.h"
 #include "run/PrefabsList.h"
+#include "world/IACarController.h"
+#include "world/IaCarBlockController.h"
 
 namespace sk {
 namespace {
@@ -116,7 +119,7 @@ TEST_F(Ride, EachMotorcycleShiftsUpToTheTopSpeedItsCapAllowsAndCostlierOnesAreFa
     std::set<int> gears{c->engine.currentGear};
     float maxKph = 0;
     int changesBefore = c->getGearChanges();
-    for (int i = 0; i < 60 * 45; ++i) {
+    for (int i = 0; i < 60 * 25; ++i) {
       c->inputer.SetAxis(1, 0);
       frames(1);
       gears.insert(c->engine.currentGear);
@@ -360,6 +363,105 @@ TEST_F(Ride, OnlyThePlayersAccidentCostsHealth) {
   player->applyContactRules(hit);
   EXPECT_FLOAT_EQ(game->getHealth(), 88);
   EXPECT_FLOAT_EQ(body(*player).velocity().z, 30);
+}
+
+// Hard and soft hits with traffic, by speed, the vehicle's direction and where the contact lies
+// in the motorcycle's own coordinates (x across, z along).
+TEST_F(Ride, TrafficHitsAreHardOrSoftBySpeedDirectionAndPlace) {
+  struct Case {
+    const char* what;
+    float kph;
+    bool vehicleForward;
+    Vec3 local;
+    bool staticBlock;
+    bool hard;
+  };
+  const Case cases[] = {
+      {"standing, a vehicle going our way runs into us", 0, true, {0.3f, 0.5f, 1.5f}, false, false},
+      {"standing, an oncoming vehicle ahead", 0, false, {0.3f, 0.5f, 1.5f}, false, true},
+      {"rear-end touch at 80", 80, true, {0.3f, 0.5f, -0.8f}, false, false},
+      {"rear-end touch at 80.5", 80.5f, true, {0.3f, 0.5f, -0.8f}, false, true},
+      {"frontal at 10", 10, true, {0.3f, 0.5f, 1.0f}, false, true},
+      {"side touch at 60", 60, true, {0.3f, 0.5f, 0.4f}, false, false},
+      {"a standing block, side touch at 20", 20, true, {0.3f, 0.5f, 0.2f}, true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Game* game = startRun();
+    CarController* c = bike("motorcycles/MotoDucati", {5, 0.05f, 50});
+    ASSERT_NE(c, nullptr);
+    frames(1);
+    GameObject* block = nullptr;
+    if (k.staticBlock) {
+      block = engine->createObject("Block");
+      block->tag = "IACarBlock";
+      block->addComponent<IaCarBlockController>();
+    }
+    GameObject* car = engine->createObject("Traffic", block ? &block->transform() : nullptr);
+    car->tag = "IACar";
+    car->transform().setPosition({5.3f, 0, 53});
+    car->addComponent<BoxCollider>();
+    auto* traffic = car->addComponent<IACarController>();
+    traffic->_forward = k.vehicleForward;
+
+    body(*c).setVelocity({0, 0, k.kph / 2});
+    c->speedometer.KPH = k.kph;
+    Collision hit;
+    hit.gameObject = car;
+    hit.contacts.push_back(ContactPoint{c->transform().transformPoint(k.local), {0, 0, -1}, nullptr, nullptr, 0});
+    c->applyContactRules(hit);
+
+    EXPECT_TRUE(traffic->getCollision());
+    EXPECT_TRUE(traffic->getPlayerCarCollision());
+    // A soft hit halves the speed; the throw stops the motorcycle before the halving.
+    EXPECT_FLOAT_EQ(body(*c).velocity().z, k.hard ? 0.f : k.kph / 4);
+    EXPECT_EQ(c->ChocoLaMoto, k.hard);
+    EXPECT_FLOAT_EQ(game->getHealth(), k.hard ? 0.f : 100.f);
+    GameObject* bikeObject = &c->gameObject();
+    Handle<CarController> controller(c);
+    frames(1);
+    EXPECT_EQ(bool(controller), !k.hard) << "a thrown rider's controller removes itself";
+    EXPECT_EQ(bikeObject->getComponent<ChoqueController>() != nullptr, k.hard) << "the wreck tumbles";
+    if (k.hard) {
+      auto* trigger = bikeObject->getComponentInChildren<OvertakeCollider>(true);
+      ASSERT_NE(trigger, nullptr);
+      EXPECT_FALSE(trigger->gameObject().activeSelf()) << "no overtakes after a crash";
+    }
+    engine->destroy(bikeObject);
+    engine->destroy(block ? block : car);
+    engine->destroy(&game->gameObject());
+    frames(1);
+  }
+}
+
+// Each vehicle slows the player once; touching it again only knocks it aside again.
+TEST_F(Ride, ASecondTouchOfTheSameVehicleOnlyKnocksItAside) {
+  startRun();
+  CarController* c = bike("motorcycles/MotoBrough", {5, 0.05f, 50});
+  ASSERT_NE(c, nullptr);
+  frames(1);
+  GameObject* car = engine->createObject("Traffic");
+  car->tag = "IACar";
+  car->transform().setPosition({6, 0, 51});
+  car->addComponent<BoxCollider>();
+  car->addComponent<IACarController>();
+  Collision hit;
+  hit.gameObject = car;
+  hit.contacts.push_back(ContactPoint{{5.3f, 0.5f, 50.4f}, {-1, 0, 0}, nullptr, nullptr, 0});
+
+  body(*c).setVelocity({0, 0, 30});
+  c->speedometer.KPH = 60;
+  c->applyContactRules(hit);
+  EXPECT_FLOAT_EQ(body(*c).velocity().z, 15);
+  auto* wreck = car->getComponent<Rigidbody>();
+  ASSERT_NE(wreck, nullptr) << "the hit vehicle becomes a physical wreck";
+  EXPECT_FLOAT_EQ(wreck->angularVelocity().y, 60 * 10 * 0.01f) << "knocked aside, away from the bike";
+
+  wreck->setAngularVelocity({});
+  c->applyContactRules(hit);
+  EXPECT_FLOAT_EQ(body(*c).velocity().z, 15) << "no second slow-down";
+  EXPECT_FLOAT_EQ(wreck->angularVelocity().y, 6);
+  EXPECT_FLOAT_EQ(wreck->velocity().z, 1.5f);
 }
 
 TEST_F(Ride, TheReportCarriesTopSpeedAndGearChanges) {
