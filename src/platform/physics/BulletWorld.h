@@ -177,6 +177,8 @@ class BulletWorld {
 
   void sync();
   void step(float dt);
+  // The Bullet world itself, for benchmarks that time its bare step against ours.
+  btDiscreteDynamicsWorld& dynamics() { return *world_; }
 
   // Queries. `exclude` skips one body's colliders (wheel casts).
   struct QueryFilter {
