@@ -34,15 +34,21 @@ RIDERS = [
 # each motorcycle's grips are. Sports bikes crouch over low bars, the cruisers sit upright with
 # their feet forward, the scooter sits straight with the knees together.
 POSES = {
+    # Ducati 1200 / 1199 and Lotus: bars at about (0.27, 1.0) and 0.5 ahead of the centre.
     "sport": dict(spine=[-38, 0, 0], head=[28, 0, 0], arm=[80, 0, 0], fore=[-20, 0, 0], thigh=[70, 0, 8], shin=[-100, 0, 0],
-                  grip=[0.24, 0.98, -0.46]),
-    "classic": dict(spine=[-18, 0, 0], head=[14, 0, 0], arm=[55, 0, 0], fore=[-15, 0, 0], thigh=[78, 0, 6], shin=[-80, 0, 0],
-                    grip=[0.28, 1.02, -0.44]),
-    "cruiser": dict(spine=[-4, 0, 0], head=[4, 0, 0], arm=[50, 0, 12], fore=[-10, 0, 0], thigh=[82, 0, 10], shin=[-40, 0, 0],
-                    grip=[0.38, 1.14, -0.5]),
-    "scooter": dict(spine=[-6, 0, 0], head=[4, 0, 0], arm=[45, 0, 0], fore=[-15, 0, 0], thigh=[85, 0, 2], shin=[-85, 0, 0],
-                    grip=[0.26, 1.04, -0.4]),
+                  grip=[0.27, 1.0, -0.49]),
+    # Brough and Ducati 900: bars 1.03 high, 0.45 ahead.
+    "classic": dict(spine=[-32, 0, 0], head=[20, 0, 0], arm=[60, 0, 0], fore=[-15, 0, 0], thigh=[78, 0, 6], shin=[-80, 0, 0],
+                    grip=[0.27, 1.03, -0.45]),
+    # Chopper: a low seat, high wide bars close to the rider, feet forward.
+    "cruiser": dict(spine=[-5, 0, 0], head=[4, 0, 0], arm=[50, 0, 12], fore=[-10, 0, 0], thigh=[82, 0, 10], shin=[-40, 0, 0],
+                    grip=[0.34, 1.25, -0.3], hip=[0, 0.78, 0.25]),
+    # Vespa: sits up, knees together, reaching forward to the bars.
+    "scooter": dict(spine=[-25, 0, 0], head=[18, 0, 0], arm=[55, 0, 0], fore=[-15, 0, 0], thigh=[85, 0, 2], shin=[-85, 0, 0],
+                    grip=[0.27, 1.03, -0.45], hip=[0, 0.88, 0.18]),
 }
+# Where the hip sits on a seat, unless the pose says otherwise.
+HIP = [0, 0.9, 0.22]
 # (garage state, state during a run, pose) per motorcycle.
 BIKES = [
     ("Ducati 1200", "InGame Ducati 1200", "sport"),
@@ -69,6 +75,7 @@ def pose_parts(p):
         "shin.R": p["shin"], "shin.L": p["shin"],
         "posManoDer": {"position": r3([-g[0], g[1], g[2]])},
         "posManoIzq": {"position": r3([g[0], g[1], g[2]])},
+        "hip": {"rotation": [0, 0, 0], "position": r3(p.get("hip", HIP))},
     }
 
 
@@ -105,7 +112,7 @@ def mesh(shape, size, colour, offset=(0, 0, 0), shininess=0.2):
 
 def arm(side, sx, b, r):
     s = "R" if side < 0 else "L"
-    ua, fa = 0.28 * b, 0.26 * b
+    ua, fa = 0.3 * b, 0.3 * b
     return {
         "name": "upperArm." + s, "position": r3([sx * 0.22 * b, 0.42 * b, 0]),
         "components": body(2.0, capsule(0.055 * b, ua, [0, -ua / 2, 0]), "hip/spine", (-60, 60, 70, 40))
@@ -171,7 +178,7 @@ def rider(r):
         ],
     }
     hip = {
-        "name": "hip", "position": [0, 0.88, 0.12],
+        "name": "hip", "position": HIP,
         "components": [{"type": "Rigidbody", "mass": 10.0, "isKinematic": True, "angularDrag": 0.5},
                        {"type": "BoxCollider", "size": r3([0.34 * b, 0.2, 0.24 * b])},
                        mesh("box", [0.34 * b, 0.2, 0.24 * b], r["pants"])],

@@ -186,6 +186,36 @@ TEST_F(CrashRagdoll, SeatedRiderIsKinematicAndTouchesNothingThenLeavesAtTheMotor
   EXPECT_EQ(AnimatorToRagdoll::playerThrowCount(), thrownBefore + 1);
 }
 
+TEST_F(CrashRagdoll, OnEveryMotorcycleTheHandsHoldTheGrips) {
+  engine.createObject("Game");
+  for (const RiderCase& rc : kRiders) {
+    GameObject* bike = engine.createObject("Bike");
+    bike->transform().setPosition({5, 0, 50});
+    GameObject* r = rider(rc.templateName);
+    // Seated as the run seats it: turned to face along the road, then parented.
+    r->transform().setPosition(bike->transform().position());
+    r->transform().rotate({0, 180, 0});
+    r->transform().setParent(&bike->transform());
+    auto* rag = r->getComponent<AnimatorToRagdoll>();
+    GameObject* handR = findDeep(*r, "hand.R");
+    GameObject* handL = findDeep(*r, "hand.L");
+    GameObject* gripR = findDeep(*r, "posManoDer");
+    GameObject* gripL = findDeep(*r, "posManoIzq");
+    ASSERT_TRUE(handR && handL && gripR && gripL);
+    for (int car = 0; car < 7; ++car) {
+      rag->setSitDown(ePlayerCarType(car));
+      step(30);  // past the pose blend
+      SCOPED_TRACE(std::string(rc.templateName) + " on " + rag->_nameAnimation);
+      EXPECT_LT(distance(handR->transform().position(), gripR->transform().position()), 0.06f);
+      EXPECT_LT(distance(handL->transform().position(), gripL->transform().position()), 0.06f);
+      // The right grip is on the rider's right: towards +x once seated facing +z.
+      EXPECT_GT(gripR->transform().position().x, gripL->transform().position().x);
+    }
+    engine.destroy(bike);
+    step();
+  }
+}
+
 TEST_F(CrashRagdoll, TheOpponentsRiderLeavingIsNotThePlayersCrash) {
   GameObject* bike = engine.createObject("IACarRace");
   bike->tag = "IACarRace";
