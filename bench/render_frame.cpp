@@ -8,12 +8,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BulletPhysics.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/StaticBatch.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/SdlInput.h"
@@ -60,7 +66,29 @@ struct Ride {
     for (int i = 0; i < 600 && g && g->getGameState() != eGameState::play; ++i) host->step(1.f / 60.f);
     for (int i = 0; i < 180; ++i) host->step(1.f / 60.f);
     host->renderer()->setSkipping(false);
-    ok = true;
+    ok = g && g->getGameState() == eGameState::play;
+    summary();
+  }
+  // Where the draws come from: visible renderers outside static batches, by top object.
+  void summary() {
+    std::map<std::string, int> byRoot;
+    int batched = 0;
+    for (MeshRenderer* r : MeshRenderer::all()) {
+      if (&r->engine() != engine.get() || !r->isActiveAndEnabled() || !r->visible) continue;
+      if (StaticBatch::of(r->transform())) {
+        ++batched;
+        continue;
+      }
+      const Transform* t = &r->transform();
+      while (t->parent()) t = t->parent();
+      ++byRoot[t->gameObject().name];
+    }
+    int sprites = 0, texts = 0;
+    for (SpriteRenderer* s : SpriteRenderer::all()) sprites += &s->engine() == engine.get() && s->isActiveAndEnabled();
+    for (TextMesh* t : TextMesh::all()) texts += &t->engine() == engine.get() && t->isActiveAndEnabled();
+    std::fprintf(stderr, "renderers in static batches %d, sprites %d, texts %d; unbatched by object:", batched, sprites, texts);
+    for (auto& [name, n] : byRoot) std::fprintf(stderr, " %s %d;", name.c_str(), n);
+    std::fprintf(stderr, "\n");
   }
   ~Ride() {
     host.reset();
@@ -73,13 +101,13 @@ struct Ride {
 void runFrames(benchmark::State& state, bool night, bool draw) {
   Ride ride(night);
   if (!ride.ok) {
-    state.SkipWithError("no GL context (SDL offscreen video driver)");
+    state.SkipWithError("no GL context (SDL offscreen video driver) or the run did not start");
     return;
   }
   GlRenderer* r = ride.host->renderer();
   r->setSkipping(!draw);
   std::vector<double> ms;
-  double drawCalls = 0, triangles = 0, culled = 0;
+  double drawCalls = 0, triangles = 0, culled = 0, rebuilds = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     ride.host->step(1.f / 60.f);
@@ -88,6 +116,7 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
     drawCalls += r->stats().drawCalls;
     triangles += r->stats().triangles;
     culled += r->stats().culled;
+    rebuilds += r->stats().batchRebuilds;
   }
   std::sort(ms.begin(), ms.end());
   double n = double(ms.size());
@@ -97,6 +126,7 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
     state.counters["draw_calls"] = drawCalls / n;
     state.counters["triangles"] = triangles / n;
     state.counters["culled"] = culled / n;
+    state.counters["batch_rebuilds"] = rebuilds / n;
   }
 }
 

@@ -197,9 +197,19 @@ struct BatchGroup {
   Material material;  // carries shininess, texture, flags; colours are in the vertices
 };
 
+struct BatchEntry {
+  const MeshRenderer* renderer;  // identity only: never followed
+  uint64_t mesh, material, place;
+  bool operator==(const BatchEntry&) const = default;
+};
+
 struct BatchCache {
-  std::vector<uint64_t> signature;
+  uint64_t revision = 0;
+  std::vector<BatchEntry> entries;
   std::vector<BatchGroup> groups;
+  // Members seen changing (a spinning reel, a flashing lamp, a part switched on and off): drawn
+  // on their own from then on, so the rest of the batch is not rebuilt every frame.
+  std::unordered_set<const MeshRenderer*> volatiles;
   long lastUsed = 0;
   int pieces = 0;
 };
@@ -886,16 +896,7 @@ void GlRenderer::render(Engine& e) {
   // World-space draw items, shared by the cameras.
   std::vector<DrawItem> opaque, blended;
   std::unordered_map<const StaticBatch*, std::vector<MeshRenderer*>> batchMembers;
-  for (MeshRenderer* r : MeshRenderer::all()) {
-    if (&r->engine() != &e || !r->visible || !r->isActiveAndEnabled()) continue;
-    const Mesh* mesh = r->localMesh();
-    if (!mesh || mesh->indices.empty()) continue;
-    const Material& m = *r->materialPtr();
-    const Texture& tex = d.texture(m.texture);
-    if (StaticBatch* b = StaticBatch::of(r->transform()); b && Impl::batchable(*r, m, tex)) {
-      batchMembers[b].push_back(r);
-      continue;
-    }
+  auto drawAlone = [&](MeshRenderer* r, const Mesh* mesh, const Material& m, const Texture& tex) {
     DrawItem it;
     it.mesh = mesh;
     it.world = worldMatrix(r->transform());
@@ -913,25 +914,69 @@ void GlRenderer::render(Engine& e) {
     it.emission = m.emission;
     it.texST = m.getColor("_MainTex_ST", Color{1, 1, 0, 0});
     (it.blended ? blended : opaque).push_back(it);
+  };
+  for (MeshRenderer* r : MeshRenderer::all()) {
+    if (&r->engine() != &e || !r->visible || !r->isActiveAndEnabled()) continue;
+    const Mesh* mesh = r->localMesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Material& m = *r->materialPtr();
+    const Texture& tex = d.texture(m.texture);
+    if (StaticBatch* b = StaticBatch::of(r->transform()); b && Impl::batchable(*r, m, tex)) {
+      batchMembers[b].push_back(r);
+      continue;
+    }
+    drawAlone(r, mesh, m, tex);
   }
 
   // Static batches: rebuilt only when a member changed.
-  for (auto& [b, members] : batchMembers) {
+  auto entryOf = [](MeshRenderer* r, const StaticBatch& b) {
+    return BatchEntry{r, hashMix(r->meshKey(), r->localMesh()->revision()), materialHash(*r->materialPtr()),
+                      hashMix(Impl::chainRevision(r->transform(), b.transform()), uint64_t(r->gameObject().layer))};
+  };
+  for (auto& [b, all] : batchMembers) {
     BatchCache& cache = d.batches[b];
     cache.lastUsed = d.frame;
-    std::vector<uint64_t> sig;
-    sig.reserve(members.size() * 4 + 1);
-    sig.push_back(b->revision());
-    for (MeshRenderer* r : members) {
-      sig.push_back(reinterpret_cast<uintptr_t>(r));
-      sig.push_back(hashMix(r->meshKey(), r->localMesh()->revision()));
-      sig.push_back(materialHash(*r->materialPtr()));
-      sig.push_back(hashMix(Impl::chainRevision(r->transform(), b->transform()), uint64_t(r->gameObject().layer)));
+    std::vector<MeshRenderer*> members;
+    std::vector<BatchEntry> entries;
+    members.reserve(all.size());
+    entries.reserve(all.size());
+    for (MeshRenderer* r : all) {
+      if (cache.volatiles.count(r)) continue;
+      members.push_back(r);
+      entries.push_back(entryOf(r, *b));
     }
-    if (sig != cache.signature) {
-      d.rebuildBatch(*b, cache, members);
-      cache.signature = std::move(sig);
+    if (entries != cache.entries || b->revision() != cache.revision) {
+      // After the first build, whatever changed on its own (not through markDirty) goes volatile.
+      if (!cache.entries.empty() && b->revision() == cache.revision) {
+        std::unordered_map<const MeshRenderer*, const BatchEntry*> before;
+        for (const BatchEntry& e : cache.entries) before[e.renderer] = &e;
+        for (const BatchEntry& e : entries) {
+          auto it = before.find(e.renderer);
+          if (it == before.end() || !(*it->second == e)) cache.volatiles.insert(e.renderer);
+          if (it != before.end()) before.erase(it);
+        }
+        for (auto& [r, e] : before) cache.volatiles.insert(r);  // switched off: comes back alone
+        size_t k = 0;
+        for (size_t i = 0; i < members.size(); ++i)
+          if (!cache.volatiles.count(members[i])) {
+            members[k] = members[i];
+            entries[k++] = entries[i];
+          }
+        members.resize(k);
+        entries.resize(k);
+      }
+      if (entries != cache.entries || b->revision() != cache.revision) {
+        ++d.stats.batchRebuilds;
+        d.rebuildBatch(*b, cache, members);
+        cache.entries = std::move(entries);
+        cache.revision = b->revision();
+      }
     }
+    for (MeshRenderer* r : all)
+      if (cache.volatiles.count(r)) {
+        const Material& m = *r->materialPtr();
+        drawAlone(r, r->localMesh(), m, d.texture(m.texture));
+      }
     Mat4 rootWorld = worldMatrix(b->transform());
     for (BatchGroup& g : cache.groups) {
       DrawItem it;

@@ -17,6 +17,7 @@ struct RenderStats {
   int triangles = 0;
   int culled = 0;         // draws skipped by frustum culling
   int batchedPieces = 0;  // renderers drawn inside merged static batches
+  int batchRebuilds = 0;  // merged meshes rebuilt this frame (something under a batch changed)
   int cameras = 0;
 };
 
