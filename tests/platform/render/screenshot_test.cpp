@@ -5,6 +5,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/StaticBatch.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/render/TextMesh.h"
 
 namespace sk::test {
@@ -91,6 +93,60 @@ TEST_F(ScreenshotTest, ScreenshotFileIsWrittenTopRowFirst) {
   const uint8_t* bottom = back.pixel(width / 2, height - 1);
   EXPECT_GT(top[2], top[0]);
   EXPECT_LT(std::abs(int(bottom[0]) - int(bottom[2])), 40);
+}
+
+}  // namespace
+}  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+class BatchTest : public RenderTest {};
+
+// Pieces under a StaticBatch root draw as one; a piece that keeps moving leaves the batch
+// instead of forcing a rebuild every frame; what is behind the camera is not drawn.
+TEST_F(BatchTest, MergesStaticPiecesAndSetsMoversApart) {
+  engine.loadSceneNow("RenderCheck");
+  engine.find("RedBox")->setActive(false);
+  GameObject* root = engine.createObject("Segment");
+  root->addComponent<StaticBatch>();
+  std::vector<GameObject*> pieces;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* p = engine.createObject("Piece" + std::to_string(i), &root->transform());
+    p->transform().setLocalPosition({-3.f + 2.f * float(i), 0.5f, 6});
+    auto* r = p->addComponent<MeshRenderer>();
+    r->shape = "box";
+    r->color = {0.1f, 0.8f, 0.1f, 1};
+    pieces.push_back(p);
+  }
+  GameObject* behind = engine.createObject("Behind");
+  behind->transform().setPosition({0, 1, -30});
+  behind->addComponent<MeshRenderer>()->shape = "box";
+
+  frames(2);
+  const RenderStats& st = host->renderer()->stats();
+  int withAll = st.drawCalls;
+  EXPECT_EQ(st.batchedPieces, 4);
+  EXPECT_EQ(st.batchRebuilds, 0) << "built once, then kept";
+  EXPECT_GE(st.culled, 1) << "the box behind the camera";
+
+  // One piece spins from now on: after it is set apart, nothing is rebuilt and it draws alone.
+  Image img;
+  for (int f = 0; f < 6; ++f) {
+    pieces[3]->transform().setLocalRotation(Quat::euler(0, 15.f * float(f + 1), 0));
+    img = frames(1);
+  }
+  EXPECT_EQ(st.batchRebuilds, 0);
+  EXPECT_EQ(st.batchedPieces, 3);
+  EXPECT_EQ(st.drawCalls, withAll + 1);
+  img.savePng(artifactPath("batch_mover.png"));
+  // All four boxes still show, the spinning one where it is.
+  Camera* cam = Camera::main(engine);
+  for (GameObject* p : pieces) {
+    Vec3 s = cam->worldToScreenPoint(p->transform().position());
+    Rgb c = at(img, int(s.x), int(s.y));
+    EXPECT_GT(c.g, c.r * 2) << p->name;
+  }
 }
 
 }  // namespace
