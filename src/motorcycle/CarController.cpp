@@ -28,6 +28,7 @@
 #include "run/PrefabsList.h"
 #include "services/VdAds.h"
 #include "world/IACarController.h"
+#include "world/IACarDelete.h"
 #include "world/IaCarBlockController.h"
 #include "world/RoadTypeEnvironment.h"
 
@@ -244,6 +245,11 @@ void CarController::start() {
   // 5.
   if (isOpponent()) {
     if (auto* listener = gameObject().getComponent<AudioListener>()) e.destroy(listener);
+    // The template's return-to-pool volume follows the player only: on the opponent it would
+    // take back traffic the opponent passed, still in front of the player.
+    std::vector<IACarDelete*> returns;
+    gameObject().getComponentsInChildren<IACarDelete>(returns);
+    for (IACarDelete* r : returns) r->gameObject().setActive(false);
     setIACarRaceColor();
   } else {
     setPlayerColor(config.getPlayerCarColor(_carType));

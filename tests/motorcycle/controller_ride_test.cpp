@@ -29,6 +29,7 @@
 #include "run/Game.h"
 #include "run/PrefabsList.h"
 #include "world/IACarController.h"
+#include "world/IACarDelete.h"
 #include "world/IaCarBlockController.h"
 
 namespace sk {
@@ -462,6 +463,40 @@ TEST_F(Ride, ASecondTouchOfTheSameVehicleOnlyKnocksItAside) {
   EXPECT_FLOAT_EQ(body(*c).velocity().z, 15) << "no second slow-down";
   EXPECT_FLOAT_EQ(wreck->angularVelocity().y, 6);
   EXPECT_FLOAT_EQ(wreck->velocity().z, 1.5f);
+}
+
+// The horn control sounds the horn once per press and asks the traffic ahead in the ray to
+// give way.
+TEST_F(Ride, TheHornAsksTheVehicleAheadToGiveWay) {
+  startRun();
+  CarController* c = bike("motorcycles/MotoHarley", {5, 0.05f, 50});
+  ASSERT_NE(c, nullptr);
+  GameObject* car = engine->createObject("Traffic");
+  car->tag = "IACar";
+  car->transform().setPosition({5, 0, 62});
+  auto* box = car->addComponent<BoxCollider>();
+  box->size = {1.8f, 1.5f, 4};
+  box->center = {0, 0.75f, 0};
+  auto* traffic = car->addComponent<IACarController>();
+  frames(1);
+  ASSERT_FALSE(traffic->isInvoking("cambiarCarril"));
+  c->inputer.SetHorn(true);
+  frames(1);
+  EXPECT_TRUE(traffic->isInvoking("cambiarCarril"));
+  EXPECT_FALSE(c->inputer.horn) << "read once per frame";
+}
+
+TEST_F(Ride, TheRaceOpponentLeavesTrafficToThePlayersReturnVolume) {
+  startRun();
+  CarController* player = bike("motorcycles/MotoDucati", {3, 0.05f, 50});
+  CarController* opponent = bike("motorcycles/MotoDucati", {7, 0.05f, 50}, "IACarRace");
+  ASSERT_TRUE(player && opponent);
+  frames(1);
+  EXPECT_NE(player->gameObject().getComponentInChildren<IACarDelete>(), nullptr);
+  EXPECT_EQ(opponent->gameObject().getComponentInChildren<IACarDelete>(), nullptr);
+  EXPECT_EQ(opponent->gameObject().getComponent<AudioListener>(), nullptr);
+  EXPECT_FLOAT_EQ(opponent->_body.front()->getComponent<MeshRenderer>()->material().color.r,
+                  opponent->_pinturaIACarRace.r);
 }
 
 TEST_F(Ride, TheReportCarriesTopSpeedAndGearChanges) {
