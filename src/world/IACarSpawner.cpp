@@ -151,6 +151,10 @@ GameObject* IACarSpawner::takeVehicle() {
 }
 
 bool IACarSpawner::laneClear(Vec3 from, float length, const GameObject* self) {
+  for (int i = 0; i < placedCount_; ++i) {
+    const Placed& p = placed_[i];
+    if (std::fabs(p.x - from.x) < 0.5f * _anchoCarril && p.zMax > from.z && p.zMin < from.z + length) return false;
+  }
   // Volumes (triggers) never block a lane.
   Physics::raycastAll(Ray{from, {0, 0, 1}}, hits_, length, m_mask, QueryTriggerInteraction::Ignore);
   for (const RaycastHit& h : hits_) {
@@ -168,6 +172,10 @@ static float vehicleLength(GameObject& car) {
 void IACarSpawner::placeVehicle(IACarController& car, Vec3 pos, int laneIndex) {
   car.transform().setPositionAndRotation(pos, Quat{});
   car._isActive = true;
+  if (placedCount_ < kMaxBatch) {
+    float half = car.length() * 0.5f;
+    placed_[placedCount_++] = {pos.x, pos.z - half, pos.z + half};
+  }
   int lane = laneIndex + 1;
   car.setNumeroCarril(lane);
   car._targetVelocity = IACarController::laneSpeed(lane);
@@ -183,6 +191,7 @@ void IACarSpawner::placeVehicle(IACarController& car, Vec3 pos, int laneIndex) {
 }
 
 int IACarSpawner::SpawnIACars() {
+  placedCount_ = 0;
   float s = batchSize();
   if (s <= 0) return 0;
   float z0 = transform().position().z;
@@ -208,6 +217,7 @@ int IACarSpawner::SpawnIACars() {
 }
 
 bool IACarSpawner::SpawnBackIACars(float riderZ) {
+  placedCount_ = 0;
   int c = engine().random().range(0, lanes_.laneCount);
   Vec3 target{_desplazamientoCarril + _anchoCarril * float(c), 0.2f, riderZ - 15.f};
   GameObject* car = takeVehicle();

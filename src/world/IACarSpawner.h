@@ -80,6 +80,14 @@ class IACarSpawner : public Component {
  private:
   GameObject* takeVehicle();
   bool laneClear(Vec3 from, float length, const GameObject* self);
+  // Vehicles set down by the running batch: the physics world sees them only from its next
+  // step on, so the lane check looks at these itself.
+  struct Placed {
+    float x, zMin, zMax;
+  };
+  static constexpr int kMaxBatch = 32;
+  Placed placed_[kMaxBatch];
+  int placedCount_ = 0;
   LaneGeometry lanes_;
   std::vector<RaycastHit> hits_;
   std::vector<GameObject*> found_;

@@ -126,6 +126,31 @@ TEST_F(Spawner, BatchSizeFollowsTheModeTheCurveAndTheRoad) {
   EXPECT_EQ(empty->SpawnIACars(), 0);
 }
 
+TEST_F(Spawner, ABatchSetsVehiclesOnlyInFreeLanes) {
+  withPhysics();
+  IACarController* standing = car(2, 250);  // already on the road, 150 ahead of the spawner's 100
+  standing->velocity = 0;
+  IACarSpawner* s = spawner(100, {{0, 9}, {1, 9}});  // 9 tries, 16.7 units apart
+  int n = s->SpawnIACars();
+  EXPECT_GT(n, 0);
+  auto cars = placed();
+  EXPECT_EQ(int(cars.size()), n);
+  // Where each was set down (the first and third have already begun a lane change).
+  auto laneAt = [](Vec3 p) { return int(p.x / 2.5f) + 1; };
+  for (size_t i = 0; i < cars.size(); ++i) {
+    Vec3 a = cars[i]->transform().position();
+    if (laneAt(a) == 2) {
+      EXPECT_GE(std::fabs(a.z - 250.f), 50.f) << a.z;
+    }
+    for (size_t j = i + 1; j < cars.size(); ++j) {
+      Vec3 b = cars[j]->transform().position();
+      if (laneAt(a) == laneAt(b)) {
+        EXPECT_GE(std::fabs(a.z - b.z), 50.f) << "lane " << laneAt(a);
+      }
+    }
+  }
+}
+
 TEST_F(Spawner, OncomingLanesOnlyInTwoWay) {
   struct Case { eGameMode mode; int laneIndex; float speed; float heading; bool forward; };
   const Case cases[] = {{eGameMode::TwoWay, 1, -12.5f, 180, false}, {eGameMode::TwoWay, 0, -13.75f, 180, false},
