@@ -70,7 +70,7 @@ TEST(Purchases, EachProductGrantsWhatItSells) {
     const char* log;
   };
   const std::vector<Row> rows = {
-      {kPack1, 1020000 - 1000000, 0, 0, 0, false, nullptr},
+      {kPack1, 20000, 0, 0, 0, false, nullptr},
       {"com.korvenix.skarnorid.pack2", 90000, 0, 0, 0, false, nullptr},
       {"com.korvenix.skarnorid.pack3", 235000, 0, 0, 0, false, nullptr},
       {"com.korvenix.skarnorid.removeads", 0, 1, 1, 1, false, nullptr},
