@@ -43,6 +43,9 @@ class HudRide {
     Configuration::Instance().setAccelerationMode(scheme.accelerateMode);
     installPhysics(*engine);
     engine->loadSceneNow("SceneInGame");
+    // The figures under test are the screen's, not the traffic's: a long test must not end in a
+    // crash into a passing truck.
+    if (GameObject* spawner = engine->find("IACarSpawner")) engine->destroy(spawner);
   }
   ~HudRide() {
     engine.reset();

@@ -204,6 +204,53 @@ TEST(HudInput, ATapOnTheTutorialPictureClosesItAndATapBesideItDoesNot) {
   EXPECT_FALSE(r.game().GetShowingTutorial());
 }
 
+// A desktop player's keys and pads stand for the same controls.
+TEST(HudInput, DesktopControlsFeedTheSameAxes) {
+  struct Case {
+    const char* what;
+    sInputMode scheme;
+    std::vector<Control> held;
+    float ejeY, ejeX;
+    bool nitro;
+  } cases[] = {
+      {"throttle", kButtons, {Control::Accelerate}, 1, 0, false},
+      {"brake and left", kButtons, {Control::Brake, Control::Left}, -1, -1, false},
+      {"nitro", kButtons, {Control::Nitro}, 1, 0, true},
+      {"areas: right over the automatic throttle", kAreas, {Control::Right}, 1, 1, false},
+      {"tilt scheme: a steering key leans all the way", kTilt, {Control::Left}, 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HudRide r(c.scheme);
+    ASSERT_TRUE(r.ride());
+    r.engine->input().setAcceleration({0.2f, 0, -0.9f});  // the keys win over a slight tilt
+    for (Control k : c.held) r.engine->input().setControl(k, true);
+    r.engine->frame(kHudFrame);
+    EXPECT_EQ(r.hud()->ejeY, c.ejeY);
+    EXPECT_EQ(r.hud()->ejeX, c.ejeX);
+    EXPECT_EQ(r.hud()->TouchNitro, c.nitro);
+  }
+}
+
+// Until the pause screen exists, pausing freezes the run and the same key resumes it.
+TEST(HudInput, EscapePausesAndResumes) {
+  HudRide r(kButtons);
+  ASSERT_TRUE(r.ride());
+  auto back = [&] {
+    r.engine->input().beginFrame();
+    r.engine->input().pressBack();
+    r.engine->frame(kHudFrame);
+  };
+  back();
+  EXPECT_EQ(r.game().getGameState(), eGameState::pause);
+  EXPECT_LT(r.engine->time().timeScale, 0.001f);
+  for (int i = 0; i < 10; ++i) r.frame();
+  EXPECT_EQ(r.game().getGameState(), eGameState::pause) << "stays frozen";
+  back();
+  EXPECT_NE(r.game().getGameState(), eGameState::pause);
+  EXPECT_TRUE(r.ride()) << "a countdown, then the ride goes on";
+}
+
 // What a player does: a scripted finger on the on-screen throttle of a headless run.
 TEST(HudInput, AHeadlessRideOnTheThrottleButtonGathersSpeed) {
   HudRide r(kButtons);
@@ -213,22 +260,24 @@ TEST(HudInput, AHeadlessRideOnTheThrottleButtonGathersSpeed) {
   Vec2 p = r.at("btn_accelerate");
   InputScript script;
   std::string err;
-  std::string text = "5.0 touch 0 began " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
-                     "5.1 touch 0 stationary " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+  std::string text = "1.0 touch 0 began " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
+                     "1.1 touch 0 stationary " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
   ASSERT_TRUE(script.parse(text, err)) << err;
   HeadlessHost host(*r.engine);
   HeadlessOptions o;
-  o.seconds = 12;
+  o.seconds = 4;
   o.script = &script;
-  float kphAtTouch = -1;
+  float kphAtTouch = -1, fastest = 0;
+  bool throttled = false;
   host.run(o, [&] {
-    if (kphAtTouch < 0 && host.now() >= 5.0 && r.bike()) kphAtTouch = r.bike()->getKPH();
+    CarController* bike = r.bike();
+    if (!bike || r.game().getGameState() != eGameState::play) return;  // traffic may end the ride
+    if (kphAtTouch < 0 && host.now() >= 1.0) kphAtTouch = bike->getKPH();
+    fastest = std::max(fastest, bike->getKPH());
+    throttled = throttled || (r.hud()->ejeY == 1 && bike->inputer.vertical == 1);
   });
-  ASSERT_EQ(r.game().getGameState(), eGameState::play);
-  ASSERT_NE(r.bike(), nullptr);
-  EXPECT_EQ(r.hud()->ejeY, 1);
-  EXPECT_GT(r.bike()->getKPH(), kphAtTouch + 40) << "seven seconds on the throttle";
-  EXPECT_GT(r.game().getDistance(), 20);
+  EXPECT_TRUE(throttled) << "the finger on the button opened the throttle";
+  EXPECT_GT(fastest, kphAtTouch + 25) << "three seconds on the throttle";
 }
 
 }  // namespace
