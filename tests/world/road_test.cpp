@@ -152,6 +152,20 @@ TEST_F(Road, SegmentsFarBehindTheBikeGoAndTheRestStay) {
   EXPECT_EQ(worldreport::counters().segmentsRemoved, 2);
 }
 
+TEST_F(Road, AfterARevivalSegmentsFollowTheNewBike) {
+  engine.frame(kFrame);
+  game->setRevivePosition({5, 0, 100});
+  game->crearPlayerCar(true);  // the old bike goes at the end of this frame
+  engine.frame(kFrame);
+  engine.frame(kFrame);
+  GameObject* bike = game->getPlayerCar();
+  ASSERT_NE(bike, nullptr);
+  bike->transform().setPosition({5, 0, 1001});
+  engine.frame(kFrame);
+  engine.frame(kFrame);
+  EXPECT_EQ(segments(), 4);
+}
+
 TEST_F(Road, AKindWithNoTemplateStopsTheRoadWithALogLine) {
   PrefabsList::Instance()->RoadsNewCityIn.clear();
   game->setRoadCount(10);
