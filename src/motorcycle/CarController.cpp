@@ -202,7 +202,8 @@ bool CarController::isOwn(const Collider* c) const {
 }
 
 void CarController::findConductor(const char* parentTag, Handle<GameObject>& slot) {
-  for (GameObject* o : world().findGameObjectsWithTag("Conductor")) {
+  world().findGameObjectsWithTag("Conductor", conductors_);
+  for (GameObject* o : conductors_) {
     Transform* p = o->transform().parent();
     if (p && p->gameObject().compareTag(parentTag)) slot = o;
   }

@@ -174,6 +174,7 @@ class CarController : public Component {
   int gearChanges_ = 0;
   bool started_ = false;
   std::vector<RaycastHit> hits_;
+  std::vector<GameObject*> conductors_;  // reused: no allocation per frame
 };
 
 }  // namespace sk
