@@ -167,6 +167,18 @@ TEST(Transactions, MultipleReportsEachFailingPartAndSucceedsOnce) {
   EXPECT_EQ(s.FindTicket("coins1")->Quantity(), 1);
 }
 
+TEST(Transactions, APartFinishingAfterItsGroupIsGoneTellsNobody) {
+  Economy eco("multiple_gone");
+  Store& s = *eco.store;
+  auto late = std::make_shared<TransactionRemoveAds>(s.FindTicket("removeads"), true);
+  {
+    auto group = std::make_shared<TransactionMultiple>(std::vector<TransactionPtr>{late});
+    EXPECT_TRUE(group->Excecute());
+  }
+  late->PurchaseSucceded();  // the group's handler must not run on a dead group
+  EXPECT_EQ(s.FindTicket("removeads")->Quantity(), 1);
+}
+
 // ---- platform-store kinds: the outcome comes later ----
 
 TEST(PlatformTransactions, SucceedingTwiceCreditsOnce) {
