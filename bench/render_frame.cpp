@@ -52,8 +52,10 @@ struct Ride {
     Configuration::Instance().setNightMode(night);
     host = std::make_unique<WindowHost>(*engine);
     WindowOptions o;
+    // SK_BENCH_SIZE=WxH tells fill rate from per-draw cost.
     o.width = 1280;
     o.height = 720;
+    if (const char* sz = getenv("SK_BENCH_SIZE")) std::sscanf(sz, "%dx%d", &o.width, &o.height);
     o.hidden = true;
     o.vsync = false;
     std::string err;

@@ -1082,8 +1082,8 @@ void GlRenderer::render(Engine& e) {
     d.setDepthWrite(true);
     switch (cam->clear()) {
       case ClearFlags::Skybox:
+        // The sky is drawn after the opaque scene, only where nothing covers it.
         gl::Clear(GL_DEPTH_BUFFER_BIT);
-        d.drawSky(d.viewProj);
         break;
       case ClearFlags::SolidColor:
         gl::ClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, cam->backgroundColor.a);
@@ -1093,7 +1093,6 @@ void GlRenderer::render(Engine& e) {
       case ClearFlags::Nothing: break;
     }
 
-    // Opaque: front to back would save fill, but sorting by state matters more here.
     std::vector<DrawItem*> list;
     for (DrawItem& it : opaque) {
       if (!cam->sees(it.layer)) continue;
@@ -1103,12 +1102,28 @@ void GlRenderer::render(Engine& e) {
       }
       list.push_back(&it);
     }
+    // A software rasteriser is bound by pixels: near things first (coarse distance bands,
+    // measured to the nearest point of the bounds) so the depth test rejects what they hide,
+    // then by shader and texture within a band.
+    auto nearDist = [&](const DrawItem* it) {
+      Vec3 c = it->bounds.center(), e = it->bounds.extents();
+      Vec3 q{std::clamp(d.camPos.x, c.x - e.x, c.x + e.x), std::clamp(d.camPos.y, c.y - e.y, c.y + e.y),
+             std::clamp(d.camPos.z, c.z - e.z, c.z + e.z)};
+      return distance(q, d.camPos);
+    };
+    for (DrawItem* it : list) {
+      float dist = nearDist(it);
+      it->sortDepth = dist;
+      it->order = dist < 15 ? 0 : dist < 50 ? 1 : dist < 150 ? 2 : 3;
+    }
     std::sort(list.begin(), list.end(), [&](DrawItem* a, DrawItem* b) {
+      if (a->order != b->order) return a->order < b->order;
       if (a->variant != b->variant) return a->variant < b->variant;
       if (a->texture != b->texture) return a->texture < b->texture;
-      return dot(a->bounds.center() - d.camPos, d.camForward) < dot(b->bounds.center() - d.camPos, d.camForward);
+      return a->sortDepth < b->sortDepth;
     });
     for (DrawItem* it : list) d.draw(*it);
+    if (cam->clear() == ClearFlags::Skybox) d.drawSky(d.viewProj);
 
     // Blended: meshes, sprites, text, particles, flares; by queue, order, then back to front.
     std::vector<DrawItem> particleItems;
