@@ -34,9 +34,11 @@ class Component : public Tracked {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void fixedUpdate() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
+  // The base versions note that the type has nothing to do in that phase, so the engine stops
+  // calling them: most components (renderers, colliders) never tick.
+  virtual void fixedUpdate() { idlePhases_ |= 1u << 0; }
+  virtual void update() { idlePhases_ |= 1u << 1; }
+  virtual void lateUpdate() { idlePhases_ |= 1u << 2; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onApplicationPause(bool paused) {}
@@ -75,6 +77,7 @@ class Component : public Tracked {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroying_ = false;
+  unsigned idlePhases_ = 0;  // bit per ticking phase the type does not override
 };
 
 }  // namespace sk

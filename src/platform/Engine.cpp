@@ -147,6 +147,7 @@ void Engine::discard(GameObject* root) {
   }
   auto dying = [](Component* c) { return c->destroying_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());
+  for (auto& list : ticking_) list.erase(std::remove_if(list.begin(), list.end(), dying), list.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());
   auto gone = [](auto& o) { return o->gone_; };
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), gone), objects_.end());
@@ -155,6 +156,7 @@ void Engine::discard(GameObject* root) {
 
 void Engine::onComponentAttached(Component* c) {
   components_.push_back(c);
+  for (auto& list : ticking_) list.push_back(c);
   GameObject& o = *c->owner_;
   if (o.awakeDone_ && o.activeInHierarchy_) {
     c->awoken_ = true;
@@ -232,7 +234,14 @@ void Engine::collectTree(GameObject& o, std::vector<GameObject*>& out) {
 
 void Engine::visit(const std::function<bool(GameObject&)>& f) const {
   // Explicit stack so deep trees do not recurse.
-  std::vector<GameObject*> stack;
+  if (visitStacks_.size() <= visitDepth_) visitStacks_.emplace_back();
+  std::vector<GameObject*>& stack = visitStacks_[visitDepth_];
+  struct Depth {
+    size_t& d;
+    explicit Depth(size_t& v) : d(v) { ++d; }
+    ~Depth() { --d; }
+  } depth(visitDepth_);
+  stack.clear();
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -314,12 +323,20 @@ void Engine::setApplicationPaused(bool paused) {
   }
 }
 
-void Engine::runLifecycle(void (Component::*fn)()) {
-  size_t n = components_.size();
+void Engine::runLifecycle(int phase, void (Component::*fn)()) {
+  std::vector<Component*>& list = ticking_[phase];
+  const unsigned bit = 1u << phase;
+  size_t n = list.size();
+  bool idle = false;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
+    if (c->idlePhases_ & bit) {
+      idle = true;
+      continue;
+    }
     if (c->started_ && c->enabledCalled_ && !c->destroying_ && !c->owner_->destroying_) (c->*fn)();
   }
+  if (idle) list.erase(std::remove_if(list.begin(), list.end(), [bit](Component* c) { return (c->idlePhases_ & bit) != 0; }), list.end());
 }
 
 void Engine::frame(float realDt) {
@@ -350,10 +367,10 @@ void Engine::frame(float realDt) {
   // 3. Physics.
   fixedSteps();
   // 4.-6.
-  runLifecycle(&Component::update);
+  runLifecycle(1, &Component::update);
   runDelayed();
   runRoutines();
-  runLifecycle(&Component::lateUpdate);
+  runLifecycle(2, &Component::lateUpdate);
   // 7.
   audio_->update(*this);
   renderer_->render(*this);
@@ -376,7 +393,7 @@ void Engine::fixedSteps() {
   while (fixedAccumulator_ >= time_.fixedDeltaTime) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    runLifecycle(&Component::fixedUpdate);
+    runLifecycle(0, &Component::fixedUpdate);
     physics_->step(*this, time_.fixedDeltaTime);
     time_.fixedTime += time_.fixedDeltaTime;
     fixedAccumulator_ -= time_.fixedDeltaTime;
@@ -528,6 +545,7 @@ void Engine::endOfFrame() {
   // Drop component pointers first, then free the objects and components.
   auto dying = [](Component* c) { return c->destroying_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());
+  for (auto& list : ticking_) list.erase(std::remove_if(list.begin(), list.end(), dying), list.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());
   for (auto& o : objects_)
     if (!o->destroying_)

@@ -10,6 +10,7 @@
 //   7. audio and render back ends
 //   8. end of frame: destroyed objects go (onDisable, onDestroy), a requested scene loads
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,7 +128,9 @@ class Engine {
   void stopRoutines(Component& owner, int id /* 0 = all */);
 
  private:
-  void runLifecycle(void (Component::*fn)());
+  // Ticks one phase (0 fixed, 1 frame, 2 after-frame) in creation order; components whose type
+  // does not override it drop out of that phase's list.
+  void runLifecycle(int phase, void (Component::*fn)());
   void fixedSteps();
   void runDelayed();
   void runRoutines();
@@ -151,6 +154,11 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> prototypes_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // every live component, creation order
+  std::vector<Component*> ticking_[3];
+  // Scratch stacks for visit, one per nesting level (a visitor may look things up), so the
+  // look-ups game code runs every frame allocate nothing.
+  mutable std::deque<std::vector<GameObject*>> visitStacks_;
+  mutable size_t visitDepth_ = 0;   // per phase: those that may still have work, creation order
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
