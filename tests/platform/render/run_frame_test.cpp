@@ -3,9 +3,13 @@
 // the tests hold while the scenery changes.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <set>
 
+#include "App.h"
+#include "CommandLine.h"
 #include "RenderTestUtil.h"
 #include "platform/device/Device.h"
 #include "platform/physics/BulletPhysics.h"
@@ -219,6 +223,61 @@ TEST_F(RunFrame, DayAndNightDiffer) {
   for (int i = 0; i < 3; ++i) host->step(1.f / 60.f);
   double night = meanBrightness(frame(), 0, height / 2, width, height);
   EXPECT_GT(day, night * 2) << "day " << day << " night " << night;
+}
+
+}  // namespace
+}  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+// The game binary's own path: a headless run asked for a screenshot renders its last frame
+// offscreen and writes it, at the window's size.
+TEST(HeadlessScreenshot, TheLastFrameIsWritten) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  auto dir = std::filesystem::temp_directory_path() / ("sk_render_app_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string shot = artifactPath("headless_run.png");
+  std::filesystem::remove(shot);
+  Options o;
+  ASSERT_TRUE(parseCommandLine({"--headless", "--seconds", "0.5", "--seed", "7", "--data-dir", dir.string(),
+                                "--screenshot", shot},
+                               o)
+                  .ok);
+  device::resetServices();
+  Configuration::Reset();
+  int rc = runApp(o);
+  Configuration::Reset();
+  device::resetServices();
+  std::filesystem::remove_all(dir);
+  Image img;
+  if (rc != 0 && !std::filesystem::exists(shot)) GTEST_SKIP() << "no offscreen GL here";
+  EXPECT_EQ(rc, 0);
+  ASSERT_TRUE(img.loadPng(shot));
+  EXPECT_EQ(img.width, 1280);
+  EXPECT_EQ(img.height, 720);
+  int dark = countPixels(img, 0, 0, img.width, img.height, [](Rgb c) { return c.r + c.g + c.b < 30; });
+  EXPECT_LT(dark, img.width * img.height / 3) << "a picture, not a black frame";
+}
+
+// F12 in the window writes a numbered screenshot into the data folder.
+TEST_F(RunFrame, F12SavesAScreenshotInTheDataFolder) {
+  engine->loadSceneNow("SceneInGame");
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F12;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  host->step(1.f / 60.f);
+  int pngs = 0;
+  for (auto& f : std::filesystem::directory_iterator(dir))
+    if (f.path().extension() == ".png" && f.path().filename().string().rfind("screenshot-", 0) == 0) {
+      ++pngs;
+      Image img;
+      EXPECT_TRUE(img.loadPng(f.path().string()));
+      EXPECT_EQ(img.width, width);
+    }
+  EXPECT_EQ(pngs, 1);
 }
 
 }  // namespace
