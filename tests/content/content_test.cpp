@@ -102,6 +102,13 @@ TEST(ShippedContent, RidingScenesTuneTheRunSoundly) {
     EXPECT_GT(g->CoeficienteMoneyDay, 0);
     EXPECT_GT(g->CheckpointTime, 0);
     EXPECT_FALSE(g->_modoDebug);
+    std::vector<std::string> clips = {g->_hornSound, g->_skidSound, g->_backfireSound, g->checkpointSound};
+    clips.insert(clips.end(), g->_crashSounds.begin(), g->_crashSounds.end());
+    EXPECT_FALSE(g->_crashSounds.empty());
+    for (const std::string& clip : clips) {
+      EXPECT_FALSE(clip.empty());
+      EXPECT_TRUE(std::filesystem::exists(engine.content().path("sounds/" + clip))) << clip;
+    }
     for (GameObject* r : roots) engine.discard(r);
   }
 }
