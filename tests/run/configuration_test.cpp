@@ -180,8 +180,12 @@ TEST(ConfigurationKeys, ResetGameErasesEveryKey) {
   Prefs& p = w.engine->prefs();
   p.setInt("Sound", 0);
   p.setString("returning", "returning");
+  w.setCoins(500);
+  Market::Store::Instance()->Give("unlockall", 1);
   LogCapture logs;
   cfg().resetGame();
+  EXPECT_EQ(w.coins(), 0);  // the inventory goes back to a fresh one too
+  EXPECT_EQ(Market::Store::Instance()->FindTicket("unlockall")->Quantity(), 0);
   EXPECT_FALSE(p.hasKey("Sound"));
   EXPECT_FALSE(p.hasKey("returning"));
   EXPECT_TRUE(logs.contains("RESET GAME"));
