@@ -46,7 +46,11 @@ struct PairFilter : btOverlapFilterCallback {
     BodyRec* bb = bodyOfObject(b);
     if (!ba && !bb) return false;    // two static things
     if (ba && ba == bb) return false;  // parts of one body
-    return true;
+    // Kinematic bodies and static things pass through each other: only triggers care.
+    bool trigger = isTriggerObject(a) || isTriggerObject(b);
+    bool dynamic = (ba && !ba->kinematic && a->getUserIndex() == kTagBody) ||
+                   (bb && !bb->kinematic && b->getUserIndex() == kTagBody);
+    return trigger || dynamic;
   }
 };
 
@@ -151,12 +155,17 @@ uint64_t nextPhysicsSerial() {
   return next++;
 }
 
+uint64_t poseStamp(const Transform& t) {
+  uint64_t s = 0;
+  relativeStamp(t, nullptr, s);
+  return s;
+}
+
 WorldPose worldPose(const Transform& t) {
   const Transform* chain[64];
   int n = 0;
   for (const Transform* p = &t; p && n < 64; p = p->parent()) chain[n++] = p;
   WorldPose w;
-  uint64_t s = 1469598103934665603ull;
   Vec3 pos;
   Quat rot;
   Vec3 sc{1, 1, 1};
@@ -165,12 +174,11 @@ WorldPose worldPose(const Transform& t) {
     pos = pos + rot * scale(sc, c->localPosition());
     rot = rot * c->localRotation();
     sc = scale(sc, c->localScale());
-    s = (s ^ (uint64_t(c->revision()) + (uint64_t(reinterpret_cast<uintptr_t>(c)) << 16))) * 1099511628211ull;
   }
   w.position = pos;
   w.rotation = rot.normalized();
   w.scale = sc;
-  w.stamp = s;
+  w.stamp = poseStamp(t);
   return w;
 }
 
@@ -613,6 +621,8 @@ void BulletWorld::rebuildCompound(BodyRec& b) {
   b.body->setWorldTransform(toBt(bp.position, bp.rotation) * btTransform(btQuaternion::getIdentity(), b.comLocal));
   b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
   b.stamp = bp.stamp;
+  b.pos = bp.position;
+  b.rot = bp.rotation;
   addBody(b);
 }
 
@@ -648,7 +658,13 @@ void BulletWorld::applyBodySettings(BodyRec& b, float dt) {
   bool changed = !b.applied;
   bool sleepAllowed = rb.sleepingAllowed && sleepingAllowed_;
   if (changed || rb.isKinematic != b.kinematic || rb.mass != b.mass) {
+    bool refreshPairs = b.kinematic != rb.isKinematic && b.inWorld;
     b.kinematic = rb.isKinematic;
+    if (refreshPairs) {
+      // The broadphase decided which pairs to track by the old flag: let it decide again.
+      world_->removeRigidBody(&body);
+      world_->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
     b.mass = rb.mass;
     if (b.kinematic) {
       // Mass 0 makes Bullet flag the body static, and a body the world holds as static is never
@@ -753,8 +769,16 @@ void BulletWorld::syncBodies(float dt) {
     BodyRec& b = *up;
     if (!b.active || !b.body) continue;
     Rigidbody& rb = *b.rb;
-    WorldPose wp = worldPose(rb.transform());
-    if (!(absV(wp.scale) == b.scale) || !(rb.centerOfMass == b.com)) rebuildCompound(b);
+    // Only a transform moved by code (or a parent of it) needs its pose worked out again.
+    uint64_t stamp = poseStamp(rb.transform());
+    bool moved = stamp != b.stamp;
+    WorldPose wp;
+    if (moved) wp = worldPose(rb.transform());
+    if ((moved && !(absV(wp.scale) == b.scale)) || !(rb.centerOfMass == b.com)) {
+      rebuildCompound(b);
+      moved = true;
+      wp = worldPose(rb.transform());
+    }
     // A collider under the body moved relative to it, or left it.
     for (ColliderRec* r : b.solids) {
       uint64_t s = 0;
@@ -771,11 +795,11 @@ void BulletWorld::syncBodies(float dt) {
     applyBodySettings(b, dt);
     btRigidBody& body = *b.body;
     btTransform comOffset(btQuaternion::getIdentity(), b.comLocal);
-    b.pos = wp.position;
-    b.rot = wp.rotation;
     b.writeTarget = false;
-    if (wp.stamp != b.stamp) {
+    if (moved) {
       // Moved by code: a teleport. Velocity is kept, as designers expect of a moved body.
+      b.pos = wp.position;
+      b.rot = wp.rotation;
       btTransform t = toBt(wp.position, wp.rotation) * comOffset;
       body.setWorldTransform(t);
       body.setInterpolationWorldTransform(t);
@@ -791,11 +815,15 @@ void BulletWorld::syncBodies(float dt) {
         body.setWorldTransform(toBt(b.pos, b.rot) * comOffset);
         b.writeTarget = true;
         rb.hasMovePos_ = rb.hasMoveRot_ = false;
+        btVector3 v, w;
+        btTransformUtil::calculateVelocity(start, body.getWorldTransform(), dt, v, w);
+        body.setLinearVelocity(v);
+        body.setAngularVelocity(w);
+      } else {
+        // Teleported or left alone: no speed to push others with.
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
       }
-      btVector3 v, w;
-      btTransformUtil::calculateVelocity(start, body.getWorldTransform(), dt, v, w);
-      body.setLinearVelocity(v);
-      body.setAngularVelocity(w);
       rb.velocityDirty_ = rb.angularDirty_ = false;
       rb.force_ = rb.torque_ = rb.dv_ = rb.dw_ = rb.dwPerSecond_ = rb.angularImpulse_ = Vec3{};
     } else {
@@ -832,8 +860,10 @@ void BulletWorld::syncBodies(float dt) {
     }
     rb.wakeRequest_ = rb.sleepRequest_ = false;
     // Triggers riding on the body follow the pose used for this step.
-    btTransform objectPose = toBt(b.pos, b.rot);
-    for (ColliderRec* r : b.triggers) setObjectPose(*r, objectPose * r->local);
+    if (!b.triggers.empty()) {
+      btTransform objectPose = toBt(b.pos, b.rot);
+      for (ColliderRec* r : b.triggers) setObjectPose(*r, objectPose * r->local);
+    }
   }
 }
 
@@ -929,8 +959,8 @@ void BulletWorld::step(float dt) {
   for (auto& up : colliders_) {
     ColliderRec& r = *up;
     if (!r.active || r.body || !r.object || !r.inWorld) continue;
+    if (poseStamp(r.c->transform()) == r.stamp) continue;
     WorldPose wp = worldPose(r.c->transform());
-    if (wp.stamp == r.stamp) continue;
     r.stamp = wp.stamp;
     if (!(absV(wp.scale) == r.builtScale)) {
       r.shapeDirty = true;
@@ -984,7 +1014,7 @@ void BulletWorld::writeBack(float dt) {
       if (b.writeTarget) {
         rb.transform().setPosition(b.pos);
         rb.transform().setRotation(b.rot);
-        b.stamp = worldPose(rb.transform()).stamp;
+        b.stamp = poseStamp(rb.transform());
         b.writeTarget = false;
       }
       rb.velocity_ = sk3(body.getLinearVelocity());
@@ -998,9 +1028,11 @@ void BulletWorld::writeBack(float dt) {
       const btTransform& t = body.getWorldTransform();
       btQuaternion q = t.getRotation();
       btVector3 origin = t.getOrigin() - quatRotate(q, b.comLocal);
-      rb.transform().setPosition(sk3(origin));
-      rb.transform().setRotation(skq(q));
-      b.stamp = worldPose(rb.transform()).stamp;
+      b.pos = sk3(origin);
+      b.rot = skq(q);
+      rb.transform().setPosition(b.pos);
+      rb.transform().setRotation(b.rot);
+      b.stamp = poseStamp(rb.transform());
     }
     rb.velocity_ = sk3(body.getLinearVelocity());
     rb.angularVelocity_ = sk3(body.getAngularVelocity());

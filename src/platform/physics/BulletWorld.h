@@ -34,6 +34,8 @@ struct WorldPose {
   uint64_t stamp = 0;
 };
 WorldPose worldPose(const Transform& t);
+// Just the stamp of worldPose, without working out the pose.
+uint64_t poseStamp(const Transform& t);
 
 // Tags in btCollisionObject::getUserIndex.
 enum ObjectTag : int { kTagBody = 1, kTagCollider = 2 };
