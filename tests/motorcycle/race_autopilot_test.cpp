@@ -1,0 +1,117 @@
+// The autopilot: what it does with the road ahead of the player's motorcycle.
+#include <gtest/gtest.h>
+
+#include "motorcycle/Autopilot.h"
+#include "motorcycle/AutopilotInstaller.h"
+#include "motorcycle/CarController.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletPhysics.h"
+#include "platform/physics/Rigidbody.h"
+#include "run/Configuration.h"
+#include "run/Game.h"
+
+namespace sk {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+class RaceAutopilot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log::setQuiet(true);
+    Configuration::Instance().setGameMode(eGameMode::OneWay);
+    installPhysics(engine).setSleepingAllowed(false);
+    game = engine.createObject("Game")->addComponent<Game>();
+    game->setGameState(eGameState::play);
+  }
+  void TearDown() override { log::setQuiet(false); }
+  // The player's motorcycle in lane `lane` (0..3) riding at `speed` units per second.
+  CarController* bike(int lane, float speed) {
+    GameObject* o = engine.createObject("Bike");
+    o->tag = "PlayerCar";
+    o->transform().setPosition({2.5f * float(lane) + 1.25f, 0.1f, 100});
+    auto* rb = o->addComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->setVelocity({0, 0, speed});
+    auto* c = o->addComponent<CarController>();
+    c->setEnabled(false);
+    c->_game = game;
+    pilot = o->addComponent<Autopilot>();
+    return c;
+  }
+  void vehicle(int lane, float z, const char* tag = "IACar") {
+    GameObject* o = engine.createObject(tag);
+    o->tag = tag;
+    o->transform().setPosition({2.5f * float(lane) + 1.25f, 0.1f, z});
+    auto* box = o->addComponent<BoxCollider>();
+    box->size = {1.8f, 1.5f, 4.f};
+    box->center = {0, 0.75f, 0};
+  }
+  Engine engine{SK_CONTENT_DIR};
+  Game* game = nullptr;
+  Autopilot* pilot = nullptr;
+};
+
+TEST_F(RaceAutopilot, AnOpenRoadIsFullThrottleStraightOn) {
+  CarController* car = bike(1, 40);
+  engine.frame(kFrame);
+  pilot->drive(*car);
+  EXPECT_EQ(car->inputer.vertical, 1.f);
+  EXPECT_EQ(car->inputer.horizontal, 0.f);
+  EXPECT_EQ(pilot->targetLane(), 1);
+}
+
+TEST_F(RaceAutopilot, ASlowVehicleAheadSendsItToTheFreeNeighbourLane) {
+  CarController* car = bike(1, 40);
+  // A standing vehicle 90 ahead: far enough not to brake yet, too close to stay in the lane.
+  vehicle(1, 190);
+  vehicle(0, 180);  // the left lane is no better
+  engine.frame(kFrame);
+  pilot->drive(*car);
+  EXPECT_EQ(pilot->targetLane(), 2);
+  EXPECT_GT(car->inputer.horizontal, 0.f);
+  EXPECT_EQ(car->inputer.vertical, 1.f);
+}
+
+TEST_F(RaceAutopilot, BoxedInItBrakesAndItIgnoresTheRaceOpponent) {
+  CarController* car = bike(1, 40);
+  vehicle(1, 115);
+  vehicle(0, 100);  // beside on both sides
+  vehicle(2, 101);
+  engine.frame(kFrame);
+  pilot->drive(*car);
+  EXPECT_EQ(pilot->targetLane(), 1);
+  EXPECT_EQ(car->inputer.vertical, -1.f);
+
+  CarController* other = bike(3, 40);
+  vehicle(3, 110, "IACarRace");
+  engine.frame(kFrame);
+  pilot->drive(*other);
+  EXPECT_EQ(other->inputer.vertical, 1.f);
+}
+
+TEST_F(RaceAutopilot, OutsidePlayItOnlyBrakes) {
+  CarController* car = bike(1, 40);
+  game->setGameState(eGameState::end);
+  pilot->drive(*car);
+  EXPECT_EQ(car->inputer.vertical, -1.f);
+  EXPECT_EQ(car->inputer.horizontal, 0.f);
+}
+
+TEST_F(RaceAutopilot, TheInstallerSeatsOneAutopilotOnEachNewPlayerMotorcycle) {
+  AutopilotInstaller::install(engine);
+  EXPECT_EQ(AutopilotInstaller::install(engine), engine.find("Autopilot")->getComponent<AutopilotInstaller>());
+  GameObject* o = engine.createObject("Bike");
+  o->tag = "PlayerCar";
+  o->addComponent<CarController>()->setEnabled(false);
+  engine.frame(kFrame);
+  engine.frame(kFrame);
+  std::vector<Autopilot*> pilots;
+  o->getComponents<Autopilot>(pilots);
+  EXPECT_EQ(pilots.size(), 1u);
+}
+
+}  // namespace
+}  // namespace sk
