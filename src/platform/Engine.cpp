@@ -253,6 +253,25 @@ void Engine::visit(const std::function<bool(GameObject&)>& f) const {
   }
 }
 
+// Game code looks objects up every frame, mostly ones that exist once or not at all. A flat pass
+// over the objects answers those; only two or more matches need the walk in hierarchy order.
+template <class Match>
+GameObject* Engine::firstMatches(Match match, int& matches) const {
+  GameObject* first = nullptr;
+  matches = 0;
+  for (const auto& up : objects_) {
+    GameObject& o = *up;
+    if (o.destroying_ || !o.activeInHierarchy_ || !match(o)) continue;
+    // Only objects under a scene root count (not the children of a template copy held aside).
+    const Transform* t = &o.transform_;
+    while (t->parent_) t = t->parent_;
+    if (t->gameObject().prototype_ || t->gameObject().destroying_) continue;
+    if (++matches > 1) return nullptr;
+    first = &o;
+  }
+  return first;
+}
+
 GameObject* Engine::find(std::string_view nameOrPath) const {
   if (nameOrPath.empty()) return nullptr;
   size_t slash = nameOrPath.find('/');
@@ -264,6 +283,9 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
           if (t->gameObject().activeInHierarchy()) return &t->gameObject();
     return nullptr;
   }
+  int matches = 0;
+  GameObject* only = firstMatches([&](const GameObject& o) { return o.name == nameOrPath; }, matches);
+  if (matches <= 1) return only;
   GameObject* found = nullptr;
   visit([&](GameObject& o) {
     if (o.activeInHierarchy_ && o.name == nameOrPath) found = &o;
@@ -273,6 +295,9 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
+  int matches = 0;
+  GameObject* only = firstMatches([&](const GameObject& o) { return o.tag == tag; }, matches);
+  if (matches <= 1) return only;
   GameObject* found = nullptr;
   visit([&](GameObject& o) {
     if (o.activeInHierarchy_ && o.tag == tag) found = &o;

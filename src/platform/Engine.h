@@ -131,6 +131,8 @@ class Engine {
   // Ticks one phase (0 fixed, 1 frame, 2 after-frame) in creation order; components whose type
   // does not override it drop out of that phase's list.
   void runLifecycle(int phase, void (Component::*fn)());
+  template <class Match>
+  GameObject* firstMatches(Match match, int& matches) const;
   void fixedSteps();
   void runDelayed();
   void runRoutines();
