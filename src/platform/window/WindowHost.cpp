@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -68,7 +69,8 @@ bool WindowHost::open(const WindowOptions& o, std::string& err) {
     int profile, major, minor;
     bool gles;
   };
-  const Try tries[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}};
+  Try tries[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}};
+  if (o.desktopGlFirst) std::swap(tries[0], tries[1]);
   std::string lastErr;
   for (const Try& t : tries) {
     SDL_GL_ResetAttributes();

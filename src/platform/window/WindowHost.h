@@ -20,6 +20,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool hidden = false;  // tests and offscreen captures
   bool vsync = true;
+  bool desktopGlFirst = false;  // try GL 3.3 core before GL ES 3.0 (tests of the fallback)
   std::string title = "Skarnorid";
 };
 

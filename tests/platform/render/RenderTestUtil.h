@@ -48,6 +48,7 @@ class RenderTest : public ::testing::Test {
     o.height = height;
     o.hidden = true;
     o.vsync = false;
+    o.desktopGlFirst = desktopGl;
     std::string err;
     if (!host->open(o, err)) {
       host.reset();
@@ -64,6 +65,7 @@ class RenderTest : public ::testing::Test {
   }
 
   int width = 480, height = 270;
+  bool desktopGl = false;  // set before SetUp: the GL 3.3 core context instead of GL ES
   Engine engine{SK_TEST_DIR "/content"};
   std::unique_ptr<WindowHost> host;
 };

@@ -15,14 +15,22 @@ namespace {
 bool reddish(Rgb c) { return c.r > 90 && c.r > c.g * 2 && c.r > c.b * 2; }
 bool yellowish(Rgb c) { return c.r > 150 && c.g > 110 && c.b < 90; }
 
-class ScreenshotTest : public RenderTest {};
+class ScreenshotTest : public RenderTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    desktopGl = GetParam();
+    RenderTest::SetUp();
+    if (host && host->isGles() == desktopGl) GTEST_SKIP() << "that kind of GL context is not offered here";
+  }
+  std::string picture(const std::string& name) const { return artifactPath((GetParam() ? "gl33_" : "gles3_") + name); }
+};
 
-TEST_F(ScreenshotTest, RoadBoxSunFogAndLabel) {
+TEST_P(ScreenshotTest, RoadBoxSunFogAndLabel) {
   engine.loadSceneNow("RenderCheck");
   Image img = frames(3);
   ASSERT_EQ(img.width, width);
   ASSERT_EQ(img.height, height);
-  ASSERT_TRUE(img.savePng(artifactPath("road_box_label.png")));
+  ASSERT_TRUE(img.savePng(picture("road_box_label.png")));
 
   // Not blank: many distinct colours.
   int dark = countPixels(img, 0, 0, width, height, [](Rgb c) { return c.r + c.g + c.b < 30; });
@@ -61,7 +69,7 @@ TEST_F(ScreenshotTest, RoadBoxSunFogAndLabel) {
   EXPECT_LT(text, 120 * 40 * 3 / 4) << "glyphs, not a filled box";
 }
 
-TEST_F(ScreenshotTest, GuiCameraDrawsOverTheMainCamera) {
+TEST_P(ScreenshotTest, GuiCameraDrawsOverTheMainCamera) {
   engine.loadSceneNow("RenderCheck");
   // A sprite on the GUI layer right over the red box hides it: the GUI camera draws later and
   // clears only depth.
@@ -73,15 +81,15 @@ TEST_F(ScreenshotTest, GuiCameraDrawsOverTheMainCamera) {
   s->size = {40, 40};
   s->color = {0.1f, 0.2f, 0.9f, 1};
   Image img = frames(2);
-  img.savePng(artifactPath("gui_over_main.png"));
+  img.savePng(picture("gui_over_main.png"));
   Rgb c = at(img, width / 2, height / 2);
   EXPECT_GT(c.b, 150);
   EXPECT_LT(c.r, 60);
 }
 
-TEST_F(ScreenshotTest, ScreenshotFileIsWrittenTopRowFirst) {
+TEST_P(ScreenshotTest, ScreenshotFileIsWrittenTopRowFirst) {
   engine.loadSceneNow("RenderCheck");
-  std::string path = artifactPath("screenshot_file.png");
+  std::string path = picture("screenshot_file.png");
   std::filesystem::remove(path);
   host->step(1.f / 60.f, nullptr, path);
   Image back;
@@ -94,6 +102,9 @@ TEST_F(ScreenshotTest, ScreenshotFileIsWrittenTopRowFirst) {
   EXPECT_GT(top[2], top[0]);
   EXPECT_LT(std::abs(int(bottom[0]) - int(bottom[2])), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(GlKinds, ScreenshotTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Gl33Core" : "GlEs3"; });
 
 }  // namespace
 }  // namespace sk::test
