@@ -109,6 +109,12 @@ void BulletWorld::collectContacts() {
 void BulletWorld::endPairsOf(ColliderRec& r) {
   // Disabled or destroyed: its contacts end without exit messages, so a crash that removes an
   // object inside a trigger does not count as leaving it.
+  for (const PairState& p : pairs_) {
+    if (p.ra != &r && p.rb != &r) continue;
+    // Whatever rested on it must not sleep on in the air.
+    ColliderRec* other = p.ra == &r ? p.rb : p.ra;
+    if (other && other->body && other->body->body) other->body->body->activate(true);
+  }
   pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [&](const PairState& p) { return p.ra == &r || p.rb == &r; }),
                pairs_.end());
   for (PairEvent& e : events_)

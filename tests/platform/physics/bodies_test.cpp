@@ -178,3 +178,34 @@ TEST_F(Bodies, PerPairIgnoreLetsOneBodyThroughOneCollider) {
 
 }  // namespace
 }  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+TEST(Sleeping, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
+  log::setQuiet(true);
+  Engine engine{SK_TEST_DIR "/content"};
+  engine.time().fixedDeltaTime = kStep;
+  installPhysics(engine);  // sleeping allowed, as in the game
+  GameObject* floor = engine.createObject("Floor");
+  floor->transform().setPosition({0, -0.5f, 0});
+  floor->addComponent<BoxCollider>()->size = {20, 1, 20};
+  GameObject* crate = engine.createObject("Crate");
+  crate->transform().setPosition({0, 0.5f, 0});
+  crate->addComponent<BoxCollider>();
+  auto* rb = crate->addComponent<Rigidbody>();
+  for (int i = 0; i < 200; ++i) engine.frame(kStep);
+  EXPECT_TRUE(rb->isSleeping());
+  rb->wakeUp();
+  engine.frame(kStep);
+  EXPECT_FALSE(rb->isSleeping());
+  for (int i = 0; i < 200; ++i) engine.frame(kStep);
+  ASSERT_TRUE(rb->isSleeping());
+  engine.destroy(floor);
+  for (int i = 0; i < 30; ++i) engine.frame(kStep);
+  EXPECT_LT(rb->position().y, -0.5f);
+  log::setQuiet(false);
+}
+
+}  // namespace
+}  // namespace sk::test
