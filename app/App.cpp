@@ -99,6 +99,8 @@ int runApp(const Options& o) {
   }
   Options effective = o;
   effective.headless = !windowed;
+  // The night scene is ridden with the night settings (headlights on), as the menus pair them.
+  if (o.scene == "SceneInGameNight") effective.night = true;
   applyGameOptions(effective, engine);
   // The plugin bridge, the inventory and the purchase manager live for the whole run.
   Market::createServiceObjects(engine);
