@@ -18,6 +18,13 @@ void ChoqueController::disableController() {
   if (auto* car = gameObject().getComponent<CarController>()) car->setEnabled(false);
 }
 
+void ChoqueController::awake() {
+  // Content cannot ship a component switched off: on a fresh motorcycle the wreck waits
+  // disabled until the crash switches it on. Added after the rider has left, it wrecks at once.
+  auto* car = gameObject().getComponent<CarController>();
+  if (!wrecked_ && car && !car->ChocoLaMoto) setEnabled(false);
+}
+
 void ChoqueController::onEnable() {
   // The set-up runs once, when the crash first switches the component on.
   if (wrecked_) return;

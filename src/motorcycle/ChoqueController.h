@@ -1,6 +1,7 @@
 // Turns a crashed motorcycle into a free tumbling body: the controller stops driving it, the
 // body may rotate and falls like a heavy object, and the overtake trigger goes off so nothing
-// passing the wreck counts. Disabled on a fresh motorcycle; the crash enables it.
+// passing the wreck counts. It switches itself off when the motorcycle is made; the crash
+// enables it.
 #pragma once
 #include "platform/Fields.h"
 #include "platform/Handle.h"
@@ -22,6 +23,7 @@ class ChoqueController : public Component {
   float TimerParalizar = 0;
 
   static void describe(Fields<ChoqueController>& f);
+  void awake() override;
   void onEnable() override;
 
   // Freezes all motion and rotation of the motorcycle's body.

@@ -241,6 +241,29 @@ TEST_F(CrashContact, AHardHitThrowsTheRiderTheCameraFollowsTheHipAndTheWreckTumb
   EXPECT_EQ(bikeObject->getComponent<CarController>(), nullptr);
 }
 
+TEST_F(CrashContact, AWreckComponentWaitsOffOnAFreshMotorcycleAndWrecksOnceTheRiderHasLeft) {
+  makeGame();
+  GameObject* o = engine.createObject("Fresh");
+  o->addComponent<Rigidbody>();
+  auto* car = o->addComponent<CarController>();
+  auto* wreck = o->addComponent<ChoqueController>();  // as a template lists it: switched on
+  EXPECT_FALSE(wreck->enabled());
+  EXPECT_TRUE(car->enabled());
+  EXPECT_NE(o->getComponent<Rigidbody>()->mass, ChoqueController::cWreckMass);
+  wreck->setEnabled(true);
+  EXPECT_FALSE(car->enabled());
+  EXPECT_EQ(o->getComponent<Rigidbody>()->mass, ChoqueController::cWreckMass);
+
+  GameObject* crashed = engine.createObject("Crashed");
+  crashed->addComponent<Rigidbody>();
+  auto* crashedCar = crashed->addComponent<CarController>();
+  crashedCar->ChocoLaMoto = true;
+  auto* late = crashed->addComponent<ChoqueController>();
+  EXPECT_TRUE(late->enabled());
+  EXPECT_TRUE(late->wrecked());
+  EXPECT_FALSE(crashedCar->enabled());
+}
+
 TEST_F(CrashContact, InTheGarageContactsDoNothing) {
   CarController* car = bike(100);
   car->_game.reset();
