@@ -1,4 +1,6 @@
 #include "PhysicsKit.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace sk::test {
 namespace {
@@ -152,6 +154,25 @@ TEST_F(Bodies, ChildCollidersFormOneBodyWithTheParent) {
   EXPECT_NEAR(rb->position().y, 0.5f, 0.03f);
   EXPECT_NEAR(rb->rotation().eulerAngles().z, 0.f, 1.f);
   EXPECT_EQ(BulletPhysics::of(engine)->bodyCount(), 1);
+}
+
+TEST_F(Bodies, MeshCollidersOnBodiesUseTheirHull) {
+  LogCapture logged;
+  ground();
+  for (bool convex : {true, false}) {
+    GameObject* o = object(convex ? "Hull" : "Mesh", {convex ? -3.f : 3.f, 2, 0});
+    auto* mr = o->addComponent<MeshRenderer>();
+    mr->shape = "box";
+    mr->size = {1, 1, 1};
+    o->addComponent<MeshCollider>()->convex = convex;
+    o->addComponent<Rigidbody>();
+  }
+  steps(100);
+  // Both rest on their faces; the triangle mesh one says it was turned into a hull.
+  EXPECT_NEAR(engine.find("Hull")->transform().position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(engine.find("Mesh")->transform().position().y, 0.5f, 0.03f);
+  EXPECT_EQ(logged.count("MeshCollider on Mesh moves with a body"), 1);
+  EXPECT_EQ(logged.count("MeshCollider on Hull"), 0);
 }
 
 TEST_F(Bodies, LayersThatIgnoreEachOtherPassThrough) {
