@@ -163,11 +163,13 @@ TEST_F(Buttons, DelayedActionsWaitInScaledTimeAndGoWithTheScreen) {
   kit.frames(3);
   EXPECT_EQ(s->acted, std::vector<std::string>{"A"});
 
+  int late = 0;
+  s->onButton("A", [&late] { ++late; });
   kit.frame({{0, Phase::Began, kA}});
   kit.frame({{0, Phase::Ended, kA}});
   engine.destroy(&s->gameObject());
   kit.frames(20);  // the destroyed screen's action never runs
-  EXPECT_EQ(s->acted.size(), 1u);
+  EXPECT_EQ(late, 0);
 }
 
 TEST_F(Buttons, BackKeyRunsTheBackActionOncePerPress) {
