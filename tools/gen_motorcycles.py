@@ -323,6 +323,8 @@ def bike_template(b):
          "freezeRotation": [1, 1, 1]},
         {"type": "BoxCollider", "size": r3([0.56, 0.62, length]), "center": r3([0, 0.78, centre_z])},
         controller,
+        # Waits switched off until a hard hit: then the wreck tumbles and the overtake trigger goes.
+        {"type": "ChoqueController", "_Overtake": "Overtake"},
         config,
         {"type": "CarDamage", "_Car": ".", "maxMoveDelta": 0.12, "maxCollisionStrength": 50, "demolutionRange": 0.35,
          "optionalMeshList": painted},

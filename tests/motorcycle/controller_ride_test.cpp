@@ -422,7 +422,8 @@ TEST_F(Ride, TrafficHitsAreHardOrSoftBySpeedDirectionAndPlace) {
     Handle<CarController> controller(c);
     frames(1);
     EXPECT_EQ(bool(controller), !k.hard) << "a thrown rider's controller removes itself";
-    EXPECT_EQ(bikeObject->getComponent<ChoqueController>() != nullptr, k.hard) << "the wreck tumbles";
+    auto* wreck = bikeObject->getComponent<ChoqueController>();
+    EXPECT_EQ(wreck && wreck->enabled(), k.hard) << "the wreck tumbles";
     if (k.hard) {
       auto* trigger = bikeObject->getComponentInChildren<OvertakeCollider>(true);
       ASSERT_NE(trigger, nullptr);
