@@ -1,10 +1,14 @@
 #include "platform/window/WindowHost.h"
 
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <utility>
 
 #include "platform/Content.h"
@@ -20,6 +24,16 @@ namespace sk {
 
 namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR | SDL_INIT_EVENTS;
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's driver leaks a little by design; the leak check runs after SDL has unloaded it, and
+// then its allocations show as unknown frames the suppressions (tools/lsan.supp) cannot name.
+// Sanitizer builds keep it mapped to the end.
+void keepGlDriverMapped() {
+  for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
+                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libLLVM-15.so.1"})
+    dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+}
+#endif
 // A frame longer than this is a stall (a breakpoint, a dragged window): the game sees this much.
 constexpr float kLongestFrame = 0.1f;
 }  // namespace
@@ -51,6 +65,9 @@ bool WindowHost::displayAvailable(std::string* why) {
 }
 
 bool WindowHost::open(const WindowOptions& o, std::string& err) {
+#if defined(__SANITIZE_ADDRESS__)
+  keepGlDriverMapped();
+#endif
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is finger 0 already; no copies
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
