@@ -51,6 +51,15 @@ Autopilot::Way Autopilot::lookAhead(Vec3 from, float range) {
   return way;
 }
 
+bool Autopilot::besideClear(float laneX, float z) {
+  for (float dz : {-3.f, -0.5f, 2.f}) {
+    Physics::overlapSphere({laneX, 0.75f, z + dz}, 1.2f, overlaps_);
+    for (Collider* c : overlaps_)
+      if (isObstacle(c)) return false;
+  }
+  return true;
+}
+
 void Autopilot::drive(CarController& car) {
   drive::Inputer& in = car.inputer;
   in.vertical = 1;
@@ -99,7 +108,7 @@ void Autopilot::drive(CarController& car) {
     for (int lane : {target_ - 1, target_ + 1}) {
       if (lane < first || lane >= n) continue;
       float f = freeIn(lane);
-      if (f == 0) continue;
+      if (f == 0 || !besideClear(centre(lane), p.z)) continue;
       // Slow behind a vehicle, any lane with more room will do.
       float margin = switchMargin * std::clamp(speed / 30.f, 0.f, 1.f);
       if (f > bestFree + margin) {

@@ -47,10 +47,14 @@ class Autopilot : public Component, public CarDriver {
   };
   // What lies ahead of a point along +z within `range`.
   Way lookAhead(Vec3 from, float range);
+  // Nothing alongside the motorcycle in a lane (from a little behind it to its front): a lane
+  // change into a vehicle at speed is a hard hit.
+  bool besideClear(float laneX, float z);
 
  private:
   int target_ = -1;
   std::vector<RaycastHit> hits_;
+  std::vector<Collider*> overlaps_;
 };
 
 }  // namespace sk
