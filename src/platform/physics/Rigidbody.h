@@ -5,7 +5,8 @@
 //
 // Designer fields: mass, drag, angularDrag, useGravity, isKinematic, centerOfMass (in the
 // object's space; (0,0,0) is the object's origin), freezePosition and freezeRotation (Vec3 of
-// 0/1 per world axis), interpolate (0 none, 1 interpolate, 2 extrapolate; also true/false).
+// 0/1 per world axis), interpolate (0 none, 1 interpolate, 2 extrapolate; also true/false;
+// read from content but not yet applied: poses change at the physics steps only).
 // The fields may be changed by code at any time; the next physics step applies them.
 #pragma once
 #include <cstdint>
