@@ -309,6 +309,8 @@ void BulletWorld::bodyEnabled(Rigidbody& rb) {
   b->active = true;
   b->applied = false;
   b->compoundDirty = true;
+  compoundsDirty_ = true;
+  bodiesPending_ = true;
   b->stamp = ~0ull;
   markSubtreeOwners(rb.transform());
   jointsDirty_ = true;
@@ -752,8 +754,12 @@ void BulletWorld::sync() {
     for (auto& b : bodies_)
       if (b->active && b->compoundDirty) rebuildCompound(*b);
   }
-  for (auto& b : bodies_)
-    if (b->active && !b->body) rebuildCompound(*b);
+  // Bodies enabled since the last sync get their Bullet body (queries call this often).
+  if (bodiesPending_) {
+    bodiesPending_ = false;
+    for (auto& b : bodies_)
+      if (b->active && !b->body) rebuildCompound(*b);
+  }
   syncing_ = false;
 }
 

@@ -259,6 +259,7 @@ class BulletWorld {
   bool jointsDirty_ = false;
   bool compoundsDirty_ = false;
   bool staticsDirty_ = true;
+  bool bodiesPending_ = false;
   std::vector<std::pair<uint64_t, uint64_t>> ignoredPairs_;
 
   Vec3 gravity_;

@@ -141,6 +141,21 @@ TEST_F(Bodies, BodiesAndCollidersComeAndGoAtRunTime) {
   EXPECT_EQ(phys.colliderCount(), 1);
 }
 
+TEST_F(Bodies, ADisabledBodyHoldsStillAndFallsAgainWhenEnabled) {
+  Rigidbody* rb = body("Crate", {0, 10, 0});
+  steps(10);
+  rb->setEnabled(false);
+  steps(1);
+  float y = rb->position().y;
+  steps(20);
+  EXPECT_EQ(rb->position().y, y);
+  EXPECT_EQ(BulletPhysics::of(engine)->bodyCount(), 0);
+  rb->setEnabled(true);
+  steps(20);
+  EXPECT_LT(rb->position().y, y - 0.5f);
+  EXPECT_EQ(BulletPhysics::of(engine)->bodyCount(), 1);
+}
+
 TEST_F(Bodies, ChildCollidersFormOneBodyWithTheParent) {
   ground();
   GameObject* bike = object("Bike", {0, 2, 0});
