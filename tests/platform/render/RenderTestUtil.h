@@ -15,9 +15,13 @@
 namespace sk::test {
 
 inline std::string artifactPath(const std::string& name) {
-  // ctest runs the tests in the build folder: the pictures stay there for a person to open.
-  std::filesystem::create_directories("render_artifacts");
-  return (std::filesystem::current_path() / "render_artifacts" / name).string();
+  // Next to the test program in the build folder, wherever it is run from: the pictures stay
+  // there for a person to open.
+  std::error_code ec;
+  auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+  auto dir = (ec ? std::filesystem::current_path() : exe.parent_path()) / "render_artifacts";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
 }
 
 struct Rgb {
