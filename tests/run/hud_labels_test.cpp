@@ -133,6 +133,29 @@ TEST(HudLabels, TheHighScoreNoticeShowsOncePerRun) {
   EXPECT_FALSE(notice->activeSelf()) << "once per run";
 }
 
+TEST(HudLabels, TimeUpAndCheckpointNotices) {
+  HudRide r;
+  ASSERT_TRUE(r.ride());
+  GameObject* labels = r.engine->find("Labels");
+  ASSERT_NE(labels, nullptr);
+  labels->sendMessage("showTimeup");
+  GameObject* pivot = findNamed(*r.engine, "TimeUpPivot");
+  ASSERT_NE(pivot, nullptr);
+  ASSERT_EQ(pivot->transform().childCount(), 1);
+  GameObject* notice = &pivot->transform().child(0)->gameObject();
+  EXPECT_EQ(notice->name, "TimeUpNotice");
+  EXPECT_EQ(notice->transform().localPosition(), Vec3{});
+  EXPECT_EQ(notice->transform().localRotation(), Quat{});
+
+  labels->sendMessage("enableCheckPointNotice");
+  GameObject* cp = findNamed(*r.engine, "CheckpointNotice");
+  ASSERT_NE(cp, nullptr);
+  EXPECT_TRUE(cp->activeSelf());
+  for (int i = 0; i < 360; ++i) r.frame();
+  EXPECT_FALSE(cp->activeSelf()) << "it grows, holds, fades and switches itself off";
+  EXPECT_FALSE(notice->activeSelf());
+}
+
 TEST(HudLabels, SideBarsSlideInHoldTwoAndAHalfSecondsAndSlideOut) {
   Engine e;
   GameObject* o = e.createObject("Bar");
