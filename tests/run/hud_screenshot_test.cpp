@@ -13,6 +13,8 @@
 #include "platform/physics/BulletPhysics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Image.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/window/SdlInput.h"
 #include "platform/window/WindowHost.h"
 #include "run/Configuration.h"
 #include "run/Game.h"
@@ -40,34 +42,43 @@ TEST(HudScreenshot, TheRunShowsTheControlsScoreSpeedAndClock) {
   device::resetServices();
   Configuration::Reset();
   log::setQuiet(true);
-  Engine engine(SK_CONTENT_DIR);
   std::string dir = (std::filesystem::temp_directory_path() / ("sk_hudshot_" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir);
-  engine.setDataDir(dir);
-  engine.prefs().setInt(Configuration::kTutorialShow, 1);
-  WindowHost host(engine);
+  auto engine = std::make_unique<Engine>(SK_CONTENT_DIR);
+  installPhysics(*engine);
+  engine->setDataDir(dir);
+  engine->prefs().setInt(Configuration::kTutorialShow, 1);
+  auto host = std::make_unique<WindowHost>(*engine);
   WindowOptions wo;
   wo.width = 640;
   wo.height = 360;
   wo.hidden = true;
   wo.vsync = false;
   std::string err;
-  if (!host.open(wo, err)) GTEST_SKIP() << "no GL context here: " << err;
-  installPhysics(engine);
-  engine.loadSceneNow("SceneInGame");
-  Game* game = engine.find("Game")->getComponent<Game>();
-  for (int i = 0; i < 240 && game->getGameState() != eGameState::play; ++i) host.step(1.f / 60.f);
+  if (!host->open(wo, err)) {
+    host.reset();
+    GTEST_SKIP() << "no GL context here: " << err;
+  }
+  engine->loadSceneNow("SceneInGame");
+  Game* game = engine->find("Game")->getComponent<Game>();
+  // Ride a second with the throttle held, drawing only the last frame.
+  host->renderer()->setSkipping(true);
+  host->input().setScripted(Control::Accelerate, true);
+  for (int i = 0; i < 600 && game->getGameState() != eGameState::play; ++i) host->step(1.f / 60.f);
   ASSERT_EQ(game->getGameState(), eGameState::play);
+  for (int i = 0; i < 60; ++i) host->step(1.f / 60.f);
+  host->renderer()->setSkipping(false);
+  host->step(1.f / 60.f);
   Image img;
-  for (int i = 0; i < 60; ++i) host.step(1.f / 60.f, i == 59 ? &img : nullptr);
+  host->step(1.f / 60.f, &img);
   ASSERT_FALSE(img.empty());
   EXPECT_TRUE(img.savePng(hudArtifact("hud_ride.png")));
 
   // Where the labels are, through the GUI camera: white figures over their dark panels.
-  Camera* gui = engine.find("GUI Camera")->getComponent<Camera>();
+  Camera* gui = engine->find("GUI Camera")->getComponent<Camera>();
   auto box = [&](const char* name, float halfW, float halfH) {
     GameObject* o = nullptr;
-    engine.visit([&](GameObject& g) {
+    engine->visit([&](GameObject& g) {
       if (g.name == name && g.activeInHierarchy()) o = &g;
       return o == nullptr;
     });
@@ -80,6 +91,8 @@ TEST(HudScreenshot, TheRunShowsTheControlsScoreSpeedAndClock) {
   EXPECT_GT(box("LabelSpeed", 1.0f, 0.4f), 20) << "speed";
   EXPECT_GT(box("LabelTimer", 1.0f, 0.4f), 20) << "clock";
   EXPECT_GT(box("btn_pause", 0.4f, 0.4f), 20) << "the pause button";
+  host.reset();
+  engine.reset();
   std::filesystem::remove_all(dir);
   Configuration::Reset();
   device::resetServices();
