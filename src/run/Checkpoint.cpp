@@ -27,9 +27,18 @@ void Checkpoint::start() {
 }
 
 void Checkpoint::onTriggerExit(Collider& other) {
-  if (!ownerOf(other).compareTag("PlayerCar") && !other.gameObject().compareTag("PlayerCar")) return;
+  GameObject& rider = ownerOf(other);
+  if (!rider.compareTag("PlayerCar") && !other.gameObject().compareTag("PlayerCar")) return;
   Game* game = Game::instance();
   if (!game) return;
+  // A motorcycle leaves through several colliders (body, overtake sensor), frames apart: the
+  // first moves the gate on, and the later ones, now far behind it, are the same pass. The
+  // race finish does not move, so it remembers who passed.
+  Vec3 gate = transform().position();
+  if (rider.transform().position().z < gate.z - cStep / 2) return;
+  if (lastRider_.get() == &rider && lastGateZ_ == gate.z) return;
+  lastRider_ = &rider;
+  lastGateZ_ = gate.z;
   eGameMode mode = Configuration::Instance().getGameMode();
   if (mode == eGameMode::Race || mode == eGameMode::RaceT) {
     game->addcheckPoint();
@@ -40,8 +49,7 @@ void Checkpoint::onTriggerExit(Collider& other) {
     game->addTime();  // only while playing
     game->IncCheckpointInThisGame();
   }
-  Vec3 p = transform().position();
-  transform().setPosition({p.x, 0, p.z + cStep});
+  transform().setPosition({gate.x, 0, gate.z + cStep});
 }
 
 SK_REGISTER_COMPONENT(Checkpoint)

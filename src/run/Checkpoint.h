@@ -20,6 +20,10 @@ class Checkpoint : public Component {
   static void describe(Fields<Checkpoint>& f);
   void start() override;
   void onTriggerExit(Collider& other) override;
+
+ private:
+  Handle<GameObject> lastRider_;
+  float lastGateZ_ = 0;
 };
 
 }  // namespace sk

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "run/CheckPointNotice.h"
@@ -145,6 +146,7 @@ class Gate : public RaceRun {
     g->transform().setPosition({5, 0, 2000});
     gate = g->addComponent<Checkpoint>();
     GameObject* b = engine.createObject("Bike");
+    b->transform().setPosition({5, 0, 2003});
     b->tag = "PlayerCar";
     bikeCollider = b->addComponent<BoxCollider>();
     GameObject* c = engine.createObject("Car");
@@ -167,6 +169,23 @@ TEST_F(Gate, AnEndlessCheckpointAddsTimeRaisesTheMultiplierAndMovesOn) {
   EXPECT_EQ(game->getCheckpointInThisGame(), 1);
   EXPECT_EQ(gate->transform().position().z, 4000.f);
   EXPECT_EQ(gate->transform().position().x, 5.f);
+}
+
+TEST_F(Gate, AMotorcycleLeavingThroughSeveralCollidersCountsOncePerPass) {
+  build(eGameMode::OneWay, true);
+  GameObject* sensor = engine.createObject("Overtake", &bikeCollider->transform());
+  sensor->tag = "PlayerCar";
+  Collider* sensorCollider = sensor->addComponent<BoxCollider>();
+  bikeCollider->gameObject().addComponent<Rigidbody>();
+  gate->onTriggerExit(*bikeCollider);
+  gate->onTriggerExit(*sensorCollider);
+  EXPECT_EQ(game->getCheckPointCount(), 1);
+  EXPECT_EQ(gate->transform().position().z, 4000.f);
+  // The next gate is a new pass.
+  bikeCollider->transform().setPosition({5, 0, 4003});
+  gate->onTriggerExit(*sensorCollider);
+  EXPECT_EQ(game->getCheckPointCount(), 2);
+  EXPECT_EQ(gate->transform().position().z, 6000.f);
 }
 
 TEST_F(Gate, OutOfPlayNoTimeIsAddedButTheGateStillCountsAndMovesOn) {
