@@ -1,9 +1,13 @@
 // Steady riding in the shipped scene, with the autopilot on the player's motorcycle and the full
-// traffic pool on the road. Measures
-//   - a whole frame (game logic + one physics step) against the physics step of the same bodies
-//     alone, so the ratio shows what the engine layer and the game cost on top of the physics;
-//   - heap allocations per frame while riding (the goal is none: the pool exists for that).
-// Every frame is 0.02 s, one physics step, so both measures cover the same simulated time.
+// traffic pool on the road. Prints two ratios:
+//   - a whole frame (game logic + one physics step) against our physics step of the same bodies,
+//     which shows what the game and the engine layer cost on top of the physics;
+//   - our physics step against Bullet stepping the same world alone, which shows what the
+//     physics layer (syncing moved objects in, wheels, writing poses back, turning manifolds
+//     into contact and trigger messages) costs on top of the library.
+// Also counts heap allocations per frame and per physics step once settled (the goal is none;
+// a road segment built ahead of the rider allocates, traffic never does).
+// Every frame is 0.02 s, exactly one physics step, so the measures cover the same simulated time.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -18,17 +22,17 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BulletPhysics.h"
+#include "platform/physics/BulletWorld.h"
 #include "run/Configuration.h"
 #include "run/Game.h"
 
 namespace {
-
 std::atomic<long> gAllocations{0};
-
 }  // namespace
 
 // Counting allocator: every operator new in the program goes through here. GCC sees malloc and
 // free behind new and delete once they inline and calls that a mismatch; here it is the point.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -40,6 +44,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -56,7 +61,7 @@ struct Ride {
     std::filesystem::create_directories(dir);
     engine.setDataDir(dir.string());
     physics = &sk::installPhysics(engine);
-    physics->setSleepingAllowed(false);
+    physics->setSleepingAllowed(false);  // sleeping would make the step cheaper by chance
     engine.random().seed(7);
     sk::Configuration& cfg = sk::Configuration::Instance();
     cfg.setGameMode(sk::eGameMode::OneWay);
@@ -108,32 +113,52 @@ void BM_RidingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RidingFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-void BM_PhysicsStepOfTheSameBodies(benchmark::State& state) {
+void BM_EnginePhysicsStep(benchmark::State& state) {
   Ride& r = ride();
   r.keepRiding();
   for (auto _ : state) r.physics->step(r.engine, kFrame);
   state.counters["bodies"] = r.physics->bodyCount();
+  state.counters["colliders"] = r.physics->colliderCount();
 }
-BENCHMARK(BM_PhysicsStepOfTheSameBodies)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_BareBulletStep(benchmark::State& state) {
+  Ride& r = ride();
+  btDiscreteDynamicsWorld& w = r.physics->world().dynamics();
+  for (auto _ : state) w.stepSimulation(kFrame, 0, kFrame);
+  // Put the objects back in step with their bodies for whatever runs next.
+  r.physics->step(r.engine, kFrame);
+}
+BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Allocations per iteration of `tick` once the scene has settled (containers grown).
+template <class Tick>
+double allocationsPer(benchmark::State& state, Tick tick) {
+  for (int i = 0; i < 100; ++i) tick();
+  long n = 0;
+  long before = gAllocations.load();
+  for (auto _ : state) {
+    tick();
+    ++n;
+  }
+  return n ? double(gAllocations.load() - before) / double(n) : 0;
+}
 
 void BM_AllocationsPerRidingFrame(benchmark::State& state) {
   Ride& r = ride();
   r.keepRiding();
-  // Settle first: containers grow to their working size in the first frames.
-  for (int i = 0; i < 100; ++i) r.engine.frame(kFrame);
-  long frames = 0;
-  long before = gAllocations.load();
-  for (auto _ : state) {
-    r.engine.frame(kFrame);
-    ++frames;
-  }
-  long allocations = gAllocations.load() - before;
-  state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
+  state.counters["allocs_per_frame"] = allocationsPer(state, [&] { r.engine.frame(kFrame); });
   state.counters["riding"] = r.riding() ? 1 : 0;
 }
 BENCHMARK(BM_AllocationsPerRidingFrame)->Iterations(1000);
 
-// Collects the mean times so the ratio can be printed after the run.
+void BM_AllocationsPerPhysicsStep(benchmark::State& state) {
+  Ride& r = ride();
+  state.counters["allocs_per_step"] = allocationsPer(state, [&] { r.physics->step(r.engine, kFrame); });
+}
+BENCHMARK(BM_AllocationsPerPhysicsStep)->Iterations(1000);
+
+// Collects the mean times so the ratios can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -145,6 +170,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 };
 
+void printRatio(const char* what, const char* a, const char* b) {
+  auto x = gNsPerIteration.find(a);
+  auto y = gNsPerIteration.find(b);
+  if (x != gNsPerIteration.end() && y != gNsPerIteration.end() && y->second > 0)
+    std::printf("%s: %.2f\n", what, x->second / y->second);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,10 +184,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto frame = gNsPerIteration.find("BM_RidingFrame");
-  auto step = gNsPerIteration.find("BM_PhysicsStepOfTheSameBodies");
-  if (frame != gNsPerIteration.end() && step != gNsPerIteration.end() && step->second > 0)
-    std::printf("riding frame / physics step of the same bodies: %.2f\n", frame->second / step->second);
+  printRatio("riding frame / engine physics step of the same bodies", "BM_RidingFrame", "BM_EnginePhysicsStep");
+  printRatio("engine physics step / bare Bullet step of the same world", "BM_EnginePhysicsStep", "BM_BareBulletStep");
   benchmark::Shutdown();
   return 0;
 }
