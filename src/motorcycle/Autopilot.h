@@ -1,11 +1,12 @@
 // A driver for the player's motorcycle, so headless runs, demos and benchmarks ride themselves.
 // It rides like the race opponent (full throttle, stay between the outer lane centres, pass
-// traffic on the side with room, brake when boxed in) but plans a lane ahead: the opponent's
-// half-second look is too short for the player's motorcycle to change lanes at speed. It looks
-// down every lane with the same swept sphere the opponent uses, keeps a target lane until it is
-// reached or gets worse, steers onto its centre, and lifts or brakes when the way ahead closes.
-// In two-way runs it keeps to the lanes going its way. It writes the same input holder the HUD
-// writes and leaves the rpm cap alone.
+// traffic on the side with room, brake when boxed in) but plans ahead: the opponent's
+// half-second look is too short for the player's motorcycle at speed. Each frame it surveys the
+// whole road ahead once, counts a vehicle changing lanes in both lanes it straddles, rates every
+// lane by the road still free after a few seconds of closing, heads (one lane at a time) for the
+// lane with the most free road, and lifts or brakes by its motorcycle's own brake figure when
+// the way ahead closes. In two-way runs it keeps to the lanes going its way. It writes the same
+// input holder the HUD writes and leaves the rpm cap alone.
 #pragma once
 #include <vector>
 
@@ -21,40 +22,53 @@ class Autopilot : public Component, public CarDriver {
   static constexpr float cNone = OpponentDriver::cInfinite;
 
   // Seconds of riding the look ahead covers: a lane change at riding speed takes about two.
-  float lookSeconds = 3.f;
-  float minLook = 40.f;
+  float lookSeconds = 4.f;
+  float minLook = 60.f;
   // A lane is good while, after this many seconds of closing on its first vehicle, this much
   // road would still be free.
-  float wantSeconds = 2.f;
+  float wantSeconds = 2.5f;
   float wantUnits = 15.f;
-  // Braking the autopilot counts on (units per second squared; the motorcycles manage ~20),
-  // and the gap it keeps to a vehicle once it has matched its speed.
-  float brakeDecel = 16.f;
-  float keepGap = 5.f;
+  // Share of the motorcycle's brake figure the autopilot counts on (drag and the frame step eat
+  // the rest), and the gap it keeps to a vehicle once it has matched its speed.
+  float brakeShare = 0.8f;
+  float keepGap = 6.f;
   // A lane is only better when it has this much more free road.
   float switchMargin = 8.f;
-  // Half the width of what must pass between the vehicles (the swept sphere's radius).
+  // A vehicle that swaps lanes on a timer counts in both lanes of its pair when it is this many
+  // seconds of closing ahead or less.
+  float pairSeconds = 1.5f;
+  // Held below this speed by the way ahead for this long, it rides on through.
+  float stuckSpeed = 3.f;
+  float stuckSeconds = 2.f;
+  // Half the width of what must pass between the vehicles.
   float clearance = 0.9f;
 
   static void describe(Fields<Autopilot>& f);
   // Asked by the motorcycle's controller just before its drive step.
   void drive(CarController& car) override;
 
+  // Deceleration (units per second squared) the motorcycle's brake gives at full input.
+  static float brakeDecel(const CarController& car);
+
   int targetLane() const { return target_; }
   struct Way {
     float free = cNone;  // road ahead of the point (cNone: nothing within range; 0: something beside)
     float speed = 0;     // how fast the nearest obstacle moves along +z
   };
-  // What lies ahead of a point along +z within `range`.
-  Way lookAhead(Vec3 from, float range);
-  // Nothing alongside the motorcycle in a lane (from a little behind it to its front): a lane
-  // change into a vehicle at speed is a hard hit.
-  bool besideClear(float laneX, float z);
+  // What the last survey saw ahead of the motorcycle's front in a strip centred on `x`.
+  Way wayAt(float x, float halfWidth) const;
 
  private:
+  // What lies on the road from a little behind `p` to `range` ahead, `roadW` wide.
+  void survey(Vec3 p, float speed, float range, float roadW, float laneW);
+  struct Obstacle {
+    float xMin, xMax, zMin, zMax, speed;
+  };
+  std::vector<Obstacle> obstacles_;
+  float front_ = 0;  // z of the motorcycle's front at the survey
   int target_ = -1;
+  float stuck_ = 0;
   std::vector<RaycastHit> hits_;
-  std::vector<Collider*> overlaps_;
 };
 
 }  // namespace sk

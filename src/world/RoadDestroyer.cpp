@@ -34,12 +34,14 @@ void RoadDestroyer::update() {
     _car = bike->getComponent<CarController>();
     return;
   }
+  if (!_car) _car = bike->getComponent<CarController>();
   CarController* car = _car.get();
   float z = transform().position().z;
   float bikeZ = bike->transform().position().z;
   if (RoadTypeEnvironment* env = body_.get(); env && bikeZ >= z && bikeZ < z + length_)
     worldreport::environmentEntered(env->getEnvironment());
-  if (!shouldRemove(game->getGameMode(), z, bikeZ, car && car->ChocoLaMoto)) return;
+  // The controller leaves the bike after the throw: a bike without one lies crashed.
+  if (!shouldRemove(game->getGameMode(), z, bikeZ, !car || car->ChocoLaMoto)) return;
   ++worldreport::counters().segmentsRemoved;
   engine().destroy(&gameObject());
 }

@@ -3,6 +3,7 @@
 #include "WorldKit.h"
 #include "run/Game.h"
 #include "run/PrefabsList.h"
+#include "motorcycle/CarController.h"
 #include "world/RoadDestroyer.h"
 #include "world/RoadSequence.h"
 #include "world/RoadSpawner.h"
@@ -95,6 +96,12 @@ class Road : public WorldTest {
     return out;
   }
   int segments() { return engine.find("Roads")->transform().childCount(); }
+  // The fixture bike is a bare body; a riding bike carries its controller (idle here).
+  CarController* ride(GameObject* bike) {
+    auto* c = bike->addComponent<CarController>();
+    c->setEnabled(false);
+    return c;
+  }
   Collider& bikeCollider() { return *game->getPlayerCar()->getComponent<BoxCollider>(); }
   Game* game = nullptr;
 };
@@ -141,6 +148,7 @@ TEST_F(Road, TheAmbientSoundHearsTheKindOfThePreviousSegment) {
 
 TEST_F(Road, SegmentsFarBehindTheBikeGoAndTheRestStay) {
   GameObject* bike = game->getPlayerCar();
+  ride(bike);
   bike->transform().setPosition({5, 0, 1000});  // exactly 1000 past the first segment
   engine.frame(kFrame);
   engine.frame(kFrame);
@@ -160,10 +168,29 @@ TEST_F(Road, AfterARevivalSegmentsFollowTheNewBike) {
   engine.frame(kFrame);
   GameObject* bike = game->getPlayerCar();
   ASSERT_NE(bike, nullptr);
+  ride(bike);
   bike->transform().setPosition({5, 0, 1001});
   engine.frame(kFrame);
   engine.frame(kFrame);
   EXPECT_EQ(segments(), 4);
+}
+
+TEST_F(Road, TheRoadBehindABikeWithoutItsControllerStays) {
+  GameObject* bike = game->getPlayerCar();
+  CarController* controller = ride(bike);
+  engine.frame(kFrame);
+  // The throw takes the controller off the bike: it lies crashed and the road stays for a revive.
+  engine.destroy(controller);
+  engine.frame(kFrame);
+  bike->transform().setPosition({5, 0, 1201});
+  engine.frame(kFrame);
+  engine.frame(kFrame);
+  EXPECT_EQ(segments(), 5);
+  EXPECT_EQ(worldreport::counters().segmentsRemoved, 0);
+  // A controller back on the bike (a revive seats one): the road goes again.
+  ride(bike);
+  engine.frame(kFrame);
+  EXPECT_EQ(segments(), 3);
 }
 
 TEST_F(Road, AKindWithNoTemplateStopsTheRoadWithALogLine) {
