@@ -198,7 +198,9 @@ void Autopilot::drive(CarController& car) {
       if (there.free != 0) way = there;
     }
   }
-  if (way.free != cNone && way.free > 0) {
+  // Something already at the front wheel: brake whatever its speed.
+  if (way.free == 0) in.vertical = -1;
+  else if (way.free != cNone) {
     float closing = std::max(speed - way.speed, 0.f);
     float stopping = closing * closing / (2.f * decel) + keepGap;
     if (way.free < stopping) in.vertical = -1;

@@ -163,6 +163,14 @@ TEST_F(RaceAutopilot, ItBrakesByItsMotorcyclesOwnBrake) {
   EXPECT_FLOAT_EQ(Autopilot::brakeDecel(*car), 20.f);
 }
 
+TEST_F(RaceAutopilot, SomethingAtTheFrontWheelIsBrakedForEvenWithAWayOut) {
+  CarController* car = bike(1, 20);
+  vehicle(1, 103);  // a wreck touching the front wheel; lane 2 is open
+  engine.frame(kFrame);
+  pilot->drive(*car);
+  EXPECT_EQ(car->inputer.vertical, -1.f);
+}
+
 TEST_F(RaceAutopilot, OutsidePlayItOnlyBrakes) {
   CarController* car = bike(1, 40);
   game->setGameState(eGameState::end);
