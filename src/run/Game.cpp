@@ -414,45 +414,33 @@ void Game::crearRoad() {
 }
 
 void Game::crearIACarRace() {
-  Engine& e = engine();
-  if (GameObject* old = e.findWithTag("IACarRace")) e.destroy(old);
-  if (GameObject* old = iacar.get()) e.destroy(old);
-  iacar.reset();
-  _IACarConductor.reset();
   _IACarController.reset();
-  PrefabsList* list = _PrefabsList.get();
-  TemplateRef t = list ? list->getPlayerCar(PlayerCarType) : TemplateRef();
-  if (t.empty()) return;
-  GameObject* opponent = e.instantiate(t, {1.5f * laneWidth(), 0.1f, 50}, Quat{});
-  if (!opponent) return;
-  opponent->tag = "IACarRace";
-  opponent->name = "IACarRace";
-  iacar = opponent;
-  _IACarController = carControllerOf(opponent);
-  auto riderType = ePlayerConductorType(e.random().range(0, 4));
-  _IACarConductor = createRider(riderType, *opponent, int(PlayerCarType));
+  if (GameObject* opponent = spawnOpponent(PlayerCarType)) _IACarController = carControllerOf(opponent);
 }
 
 void Game::crearIACarRaceT() {
+  // The tournament opponent rides the level's motorcycle; the race judge stays out of it.
+  spawnOpponent(tournamentOpponent(Configuration::Instance().getLevelTournament()));
+  if (GameObject* rider = _IACarConductor.get()) rider->transform().setLocalScale({1, 1, 1});
+}
+
+GameObject* Game::spawnOpponent(ePlayerCarType type) {
   Engine& e = engine();
   if (GameObject* old = e.findWithTag("IACarRace")) e.destroy(old);
   if (GameObject* old = iacar.get()) e.destroy(old);
   iacar.reset();
   _IACarConductor.reset();
   PrefabsList* list = _PrefabsList.get();
-  ePlayerCarType opponentType = tournamentOpponent(Configuration::Instance().getLevelTournament());
-  TemplateRef t = list ? list->getPlayerCar(opponentType) : TemplateRef();
-  if (t.empty()) return;
+  TemplateRef t = list ? list->getPlayerCar(type) : TemplateRef();
+  if (t.empty()) return nullptr;
   GameObject* opponent = e.instantiate(t, {1.5f * laneWidth(), 0.1f, 50}, Quat{});
-  if (!opponent) return;
+  if (!opponent) return nullptr;
   opponent->tag = "IACarRace";
   opponent->name = "IACarRace";
   iacar = opponent;
   auto riderType = ePlayerConductorType(e.random().range(0, 4));
-  if (GameObject* rider = createRider(riderType, *opponent, int(opponentType))) {
-    rider->transform().setLocalScale({1, 1, 1});
-    _IACarConductor = rider;
-  }
+  _IACarConductor = createRider(riderType, *opponent, int(type));
+  return opponent;
 }
 
 void Game::placeCheckpoint() {

@@ -196,6 +196,8 @@ class Game : public Component {
 
  private:
   void oneShot(const std::string& clip);
+  // Replaces the race opponent with a new one on the given motorcycle, at the start line.
+  GameObject* spawnOpponent(ePlayerCarType type);
   // The player's speedometer: false when the motorcycle or its controller is gone.
   bool readSpeedometer(float& kph, float& distance) const;
   void clearTraffic(bool moveSpawnerToPlayer);
