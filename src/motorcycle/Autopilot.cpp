@@ -136,9 +136,10 @@ void Autopilot::drive(CarController& car) {
   float speed = std::max(v.z, 0.f);
   float decel = std::max(brakeDecel(car) * brakeShare, 1.f);
 
-  // Lanes going our way: all of them, or the right half in a two-way run.
+  // Lanes going our way: all of them, or the right half in a two-way run; there the oncoming
+  // lanes (which score) are taken only while nothing comes within the whole look ahead.
   int first = 0;
-  if (Configuration::Instance().getGameMode() == eGameMode::TwoWay) first = n / 2;
+  int own = Configuration::Instance().getGameMode() == eGameMode::TwoWay ? n / 2 : 0;
   auto centre = [&](int lane) { return laneW * (float(lane) + 0.5f); };
   int here = std::clamp(int(p.x / laneW), first, n - 1);
   if (target_ < first || target_ >= n) target_ = here;
@@ -161,6 +162,7 @@ void Autopilot::drive(CarController& car) {
     for (int d = 1; d < n; ++d)
       for (int lane : {target_ - d, target_ + d}) {
         if (lane < first || lane >= n) continue;
+        if (lane < own && laneWay(lane).free != cNone) continue;
         float s = score(laneWay(lane));
         if (s > bestScore + margin) {
           best = lane;

@@ -5,7 +5,8 @@
 // whole road ahead once, counts a vehicle changing lanes in both lanes it straddles, rates every
 // lane by the road still free after a few seconds of closing, heads (one lane at a time) for the
 // lane with the most free road, and lifts or brakes by its motorcycle's own brake figure when
-// the way ahead closes. In two-way runs it keeps to the lanes going its way. It writes the same
+// the way ahead closes. In two-way runs it takes an oncoming lane only while nothing comes down
+// it within the whole look ahead. It writes the same
 // input holder the HUD writes and leaves the rpm cap alone.
 #pragma once
 #include <vector>

@@ -116,6 +116,28 @@ TEST_F(RaceAutopilot, ItHeadsOneLaneAtATimeForTheLaneWithTheMostRoad) {
   EXPECT_GT(car->inputer.horizontal, 0.f);
 }
 
+TEST_F(RaceAutopilot, InTwoWayItTakesAnOncomingLaneOnlyWhileItIsClearAllTheWay) {
+  Configuration::Instance().setGameMode(eGameMode::TwoWay);
+  CarController* car = bike(2, 40);
+  vehicle(2, 190);  // its own lanes are both taken ahead
+  vehicle(3, 185);
+  engine.frame(kFrame);
+  pilot->drive(*car);
+  EXPECT_EQ(pilot->targetLane(), 1);
+
+  // Something coming far up the oncoming lane: it stays on its side.
+  CarController* other = bike(2, 40);
+  other->transform().setPosition({6.25f, 0.1f, 1100});
+  vehicle(2, 1190);
+  vehicle(3, 1185);
+  vehicle(1, 1240);
+  vehicle(0, 1240);
+  engine.frame(kFrame);
+  pilot->drive(*other);
+  EXPECT_EQ(pilot->targetLane(), 2);
+  Configuration::Instance().setGameMode(eGameMode::OneWay);
+}
+
 TEST_F(RaceAutopilot, AVehicleChangingLanesAlreadyFillsTheLaneItHeadsFor) {
   CarController* car = bike(1, 40);
   traffic(0, 150, 1, 10);  // still in the left lane, pulling out in front of us
