@@ -261,16 +261,16 @@ CAR_ENGINES = {
 }
 
 
-def engine_loop(spec, throttle, seconds=2.0):
-    rng = random.Random(spec["seed"] * 2 + (1 if throttle else 0))
-    cycle = 120.0 / spec["rpm"]  # seconds per 720 degrees
+def engine_loop(engine, throttle, seconds=2.0):
+    rng = random.Random(engine["seed"] * 2 + (1 if throttle else 0))
+    cycle = 120.0 / engine["rpm"]  # seconds per 720 degrees
     cycles = max(2, round(seconds / cycle))
     n = int(round(cycles * cycle * SR))
     cyc = n / cycles  # samples per cycle, exact over the loop
     exc = zeros(n)  # pressure pulses
     burst = zeros(n)  # noise part of the pulses
     ticks = zeros(n)  # mechanical clatter
-    rough = spec["rough"] * (1.0 if throttle else 1.6)
+    rough = engine["rough"] * (1.0 if throttle else 1.6)
     level = 1.0 if throttle else 0.45
     pulse_w = int(0.0012 * SR) + 1
     pulse = [math.sin(math.pi * i / pulse_w) for i in range(pulse_w)] + \
@@ -278,7 +278,7 @@ def engine_loop(spec, throttle, seconds=2.0):
     btau = 0.004 if throttle else 0.0025
     blen = int(btau * 5 * SR)
     for c in range(cycles):
-        for k, ang in enumerate(spec["fire"]):
+        for k, ang in enumerate(engine["fire"]):
             t = c * cyc + ang / 720.0 * cyc + rng.gauss(0, rough * 0.015 * cyc)
             a = level * max(0.2, 1 + rng.gauss(0, rough))
             if not throttle and rng.random() < 0.08:
@@ -289,21 +289,21 @@ def engine_loop(spec, throttle, seconds=2.0):
             add_into(burst, nb, at, a * (1.3 if throttle else 0.8))
             if not throttle and rng.random() < 0.12:  # overrun crackle: a sharp late pop
                 pop = [rng.uniform(-1, 1) * math.exp(-i / (0.0015 * SR)) for i in range(int(0.01 * SR))]
-                add_into(burst, pop, (at + int(0.3 * cyc / len(spec["fire"]))) % n, 2.5 * rng.uniform(0.5, 1))
+                add_into(burst, pop, (at + int(0.3 * cyc / len(engine["fire"]))) % n, 2.5 * rng.uniform(0.5, 1))
         # Valve gear: one tick per valve event, two per cylinder per cycle.
-        for k in range(2 * len(spec["fire"])):
-            t = c * cyc + (k + 0.5) / (2 * len(spec["fire"])) * cyc + rng.gauss(0, 0.01 * cyc)
+        for k in range(2 * len(engine["fire"])):
+            t = c * cyc + (k + 0.5) / (2 * len(engine["fire"])) * cyc + rng.gauss(0, 0.01 * cyc)
             tk = [rng.uniform(-1, 1) * math.exp(-i / (0.0006 * SR)) for i in range(int(0.004 * SR))]
             add_into(ticks, tk, int(t) % n, rng.uniform(0.5, 1.0))
 
-    body = biquad(exc, "lp", spec["body"] * (1.0 if throttle else 0.7), 0.9, circular=True)
+    body = biquad(exc, "lp", engine["body"] * (1.0 if throttle else 0.7), 0.9, circular=True)
     parts = [(body, 1.0)]
-    for f, q, g in spec["res"]:
+    for f, q, g in engine["res"]:
         parts.append((biquad(exc, "bp", f, q, circular=True), g * 2.0))
     rasp = biquad(burst, "bp", 1700 if throttle else 1200, 0.8, circular=True)
-    parts.append((rasp, spec["rasp"]))
+    parts.append((rasp, engine["rasp"]))
     clat = biquad(ticks, "bp", 3800, 1.5, circular=True)
-    parts.append((clat, spec["clatter"] * (0.6 if throttle else 1.0)))
+    parts.append((clat, engine["clatter"] * (0.6 if throttle else 1.0)))
     if throttle:
         # Intake roar: noise breathing with the firings.
         env = onepole_lp(exc, 40, circular=True)
@@ -313,19 +313,19 @@ def engine_loop(spec, throttle, seconds=2.0):
     out = mix(*parts)
     out = onepole_hp(out, 25, circular=True)  # no DC or sub-rumble the speakers cannot play
     out = normalize(out, 1.0)
-    out = softclip(out, spec["drive"])
+    out = softclip(out, engine["drive"])
     return normalize_rms(out, 0.22 if throttle else 0.16)
 
 
 def gen_engines():
     print("engines")
-    for name, spec in ENGINES.items():
-        write_wav("engine/%s_throttle.wav" % name, engine_loop(spec, True))
-        write_wav("engine/%s_offthrottle.wav" % name, engine_loop(spec, False))
-    for name, spec in CAR_ENGINES.items():
-        loop = engine_loop(spec, True, 3.0)
+    for name, engine in ENGINES.items():
+        write_wav("engine/%s_throttle.wav" % name, engine_loop(engine, True))
+        write_wav("engine/%s_offthrottle.wav" % name, engine_loop(engine, False))
+    for name, engine in CAR_ENGINES.items():
+        loop = engine_loop(engine, True, 3.0)
         # Tyres on tarmac under the engine.
-        rng = random.Random(spec["seed"])
+        rng = random.Random(engine["seed"])
         road = biquad(white(len(loop), rng), "bp", 500, 0.6, circular=True)
         road = normalize_rms(road, 0.05)
         write_wav("engine/%s.wav" % name, normalize_rms(mix((loop, 1.0), (road, 1.0)), 0.2))

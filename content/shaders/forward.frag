@@ -65,7 +65,7 @@ void main() {
   vec3 toCam = u_camPos - v_world;
   vec3 v = normalize(toCam);
   vec3 diffuse = u_ambient;
-  vec3 spec = vec3(0.0);
+  vec3 specular = vec3(0.0);
   float power = 8.0 + 120.0 * u_shininess;
   for (int i = 0; i < MAX_LIGHTS; ++i) {
     if (i >= u_numLights) break;
@@ -94,10 +94,10 @@ void main() {
     diffuse += u_lightColor[i].rgb * ndl * att;
     if (u_shininess > 0.0 && ndl > 0.0) {
       vec3 h = normalize(l + v);
-      spec += u_lightColor[i].rgb * pow(max(dot(n, h), 0.0), power) * u_shininess * att;
+      specular += u_lightColor[i].rgb * pow(max(dot(n, h), 0.0), power) * u_shininess * att;
     }
   }
-  rgb = base.rgb * diffuse + spec + u_emission + v_emission;
+  rgb = base.rgb * diffuse + specular + u_emission + v_emission;
 #ifdef REFLECT
   vec3 r = reflect(-v, n);
   float fres = 0.35 + 0.65 * pow(1.0 - max(dot(n, v), 0.0), 3.0);

@@ -120,13 +120,13 @@ std::string KeyMap::padText(int b) const {
   return out;
 }
 
-bool KeyMap::remap(Prefs& prefs, const std::string& spec, bool pad, std::string* err) {
-  size_t eq = spec.find('=');
+bool KeyMap::remap(Prefs& prefs, const std::string& binding, bool pad, std::string* err) {
+  size_t eq = binding.find('=');
   if (eq == std::string::npos) {
     if (err) *err = "expected CONTROL=KEYS, as in Accelerate=Up,W";
     return false;
   }
-  std::string name = spec.substr(0, eq);
+  std::string name = binding.substr(0, eq);
   auto b = bindingFromName(name);
   if (!b) {
     std::string known;
@@ -134,7 +134,7 @@ bool KeyMap::remap(Prefs& prefs, const std::string& spec, bool pad, std::string*
     if (err) *err = "unknown control \"" + name + "\" (" + known + ")";
     return false;
   }
-  std::string names = spec.substr(eq + 1);
+  std::string names = binding.substr(eq + 1);
   if (!(pad ? setPad(*b, names, err) : setKeys(*b, names, err))) return false;
   if (pad) prefs.setString(std::string("PadMap_") + kNames[*b], padText(*b));
   else prefs.setString(std::string("KeyMap_") + kNames[*b], keysText(*b));

@@ -45,7 +45,7 @@ class KeyMap {
   // "Name=Keys" (or, with `pad`, "Name=buttons") checked, set and stored in the preferences:
   // what `--bind` on the command line and a remapping screen use. False with `err` when the
   // name or a key is unknown; then nothing is stored.
-  bool remap(Prefs& prefs, const std::string& spec, bool pad, std::string* err = nullptr);
+  bool remap(Prefs& prefs, const std::string& binding, bool pad, std::string* err = nullptr);
   std::string keysText(int binding) const;
   std::string padText(int binding) const;
 

@@ -17,8 +17,8 @@ SdlInput::~SdlInput() {
 
 void SdlInput::loadBindings() { map_.load(e_.prefs()); }
 
-bool SdlInput::remap(const std::string& spec, bool pad, std::string* err) {
-  return map_.remap(e_.prefs(), spec, pad, err);
+bool SdlInput::remap(const std::string& binding, bool pad, std::string* err) {
+  return map_.remap(e_.prefs(), binding, pad, err);
 }
 
 void SdlInput::setSizes(int dw, int dh, int ww, int wh) {

@@ -27,7 +27,7 @@ class SdlInput {
   void loadBindings();
   // Sets and stores a binding ("Accelerate=Up,W"; with `pad`, controller inputs); false when
   // a name is unknown. See KeyMap::remap.
-  bool remap(const std::string& spec, bool pad = false, std::string* err = nullptr);
+  bool remap(const std::string& binding, bool pad = false, std::string* err = nullptr);
   // The drawable's size in pixels and the window's in screen points (they differ on high-DPI).
   void setSizes(int drawableW, int drawableH, int windowW, int windowH);
 

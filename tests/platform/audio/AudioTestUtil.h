@@ -19,7 +19,7 @@ inline void put32(std::string& s, uint32_t v) {
   put16(s, uint16_t(v >> 16));
 }
 
-struct WavSpec {
+struct WavFormat {
   int channels = 1;
   int rate = 22050;
   int bits = 16;
@@ -29,7 +29,7 @@ struct WavSpec {
   double amplitude = 0.5;
 };
 
-inline std::string wavBytes(const WavSpec& w, const std::string& extraChunkBeforeData = {}) {
+inline std::string wavBytes(const WavFormat& w, const std::string& extraChunkBeforeData = {}) {
   size_t frames = size_t(w.seconds * w.rate);
   std::string data;
   for (size_t i = 0; i < frames; ++i) {

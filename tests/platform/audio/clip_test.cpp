@@ -14,7 +14,7 @@ bool decode(const std::string& bytes, AudioClip& clip, std::string& err) {
 
 struct GoodWav {
   const char* name;
-  WavSpec spec;
+  WavFormat format;
   std::string extra;  // chunk placed between fmt and data
 };
 
@@ -33,13 +33,13 @@ TEST(AudioClipWav, DecodesPcmLayouts) {
     SCOPED_TRACE(c.name);
     AudioClip clip;
     std::string err;
-    ASSERT_TRUE(decode(wavBytes(c.spec, c.extra), clip, err)) << err;
-    EXPECT_EQ(clip.channels, c.spec.channels);
-    EXPECT_EQ(clip.sampleRate, c.spec.rate);
-    EXPECT_EQ(clip.frames(), size_t(c.spec.seconds * c.spec.rate));
-    EXPECT_NEAR(clip.length(), c.spec.seconds, 1e-3);
+    ASSERT_TRUE(decode(wavBytes(c.format, c.extra), clip, err)) << err;
+    EXPECT_EQ(clip.channels, c.format.channels);
+    EXPECT_EQ(clip.sampleRate, c.format.rate);
+    EXPECT_EQ(clip.frames(), size_t(c.format.seconds * c.format.rate));
+    EXPECT_NEAR(clip.length(), c.format.seconds, 1e-3);
     // The samples are the tone: a quarter period in, the first channel is near its peak.
-    size_t quarter = size_t(c.spec.rate / c.spec.freq / 4);
+    size_t quarter = size_t(c.format.rate / c.format.freq / 4);
     EXPECT_NEAR(clip.samples[quarter * size_t(clip.channels)] / 32768.0, 0.5, 0.05);
   }
 }

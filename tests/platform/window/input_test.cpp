@@ -142,10 +142,10 @@ TEST_F(InputTest, RemappingIsStoredAndReadBack) {
 
 TEST_F(InputTest, BadRemapsChangeNothing) {
   const char* bad[] = {"Accelerate", "Fly=Up", "Accelerate=", "Accelerate=Up,NoSuchKey", "=W"};
-  for (const char* spec : bad) {
+  for (const char* binding : bad) {
     std::string err;
-    EXPECT_FALSE(in->remap(spec, false, &err)) << spec;
-    EXPECT_FALSE(err.empty()) << spec;
+    EXPECT_FALSE(in->remap(binding, false, &err)) << binding;
+    EXPECT_FALSE(err.empty()) << binding;
   }
   std::string err;
   EXPECT_FALSE(in->remap("Nitro=jetpack", true, &err));
