@@ -42,4 +42,25 @@ class ITransaction : public std::enable_shared_from_this<ITransaction> {
   void fail() { Fail.raise(*this); }
 };
 
+// A transaction that gives a quantity of one ticket: the fields and the buy-once rule the
+// ticket kinds share.
+class TicketTransaction : public ITransaction {
+ public:
+  TicketTransaction(TicketPtr ticket, float quantity, bool buyOnce)
+      : m_ticket(std::move(ticket)), m_quantity(quantity), m_buyOnce(buyOnce) {}
+  float Quantity() const override { return m_quantity; }
+  void setQuantity(float v) override { m_quantity = v; }
+  TicketPtr Ticket() const override { return m_ticket; }
+  void setTicket(TicketPtr t) override { m_ticket = std::move(t); }
+  bool BuyOnce() const override { return m_buyOnce; }
+  void setBuyOnce(bool v) override { m_buyOnce = v; }
+
+ protected:
+  // A buy-once ticket the player already owns.
+  bool boughtAlready() const { return m_buyOnce && m_ticket && m_ticket->IsBought(); }
+  TicketPtr m_ticket;
+  float m_quantity;
+  bool m_buyOnce;
+};
+
 }  // namespace sk::Market

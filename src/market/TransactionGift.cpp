@@ -5,7 +5,7 @@
 namespace sk::Market {
 
 bool TransactionGift::Excecute() {
-  if (m_buyOnce && m_ticket && m_ticket->IsBought()) return fail(), false;
+  if (boughtAlready()) return fail(), false;
   Store* store = Store::Instance();
   if (!store || !store->Give(m_ticket, m_quantity)) return fail(), false;
   succeed();

@@ -15,7 +15,7 @@ void adsOff() {
 TransactionIAP::~TransactionIAP() { unsubscribe(); }
 
 bool TransactionIAP::Excecute() {
-  if (m_buyOnce && m_ticket && m_ticket->IsBought()) return fail(), false;
+  if (boughtAlready()) return fail(), false;
   if (!m_ticket || !m_ticket->IsIAP()) return false;
   if (!waiting()) {
     auto& l = IAPListener::Instance();

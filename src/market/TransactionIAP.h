@@ -6,20 +6,14 @@
 
 namespace sk::Market {
 
-class TransactionIAP : public ITransaction {
+class TransactionIAP : public TicketTransaction {
  public:
   TransactionIAP(TicketPtr ticket, float quantity, bool buyOnce)
-      : m_ticket(std::move(ticket)), m_quantity(quantity), m_buyOnce(buyOnce) {}
+      : TicketTransaction(std::move(ticket), quantity, buyOnce) {}
   ~TransactionIAP() override;
 
   float Price() const override { return 0; }
-  float Quantity() const override { return m_quantity; }
-  void setQuantity(float v) override { m_quantity = v; }
-  TicketPtr Ticket() const override { return m_ticket; }
-  void setTicket(TicketPtr t) override { m_ticket = std::move(t); }
   CurrencyPtr Exchange() const override { return nullptr; }
-  bool BuyOnce() const override { return m_buyOnce; }
-  void setBuyOnce(bool v) override { m_buyOnce = v; }
 
   // True when the purchase was started (the ticket has a product id); no callback yet.
   bool Excecute() override;
@@ -34,9 +28,6 @@ class TransactionIAP : public ITransaction {
   // Gives the ticket; true when it was credited now (not before).
   bool creditTicket();
   void unsubscribe();
-  TicketPtr m_ticket;
-  float m_quantity;
-  bool m_buyOnce;
   bool m_credited = false;
   int m_failSub = 0;
   int m_notSupportedSub = 0;

@@ -5,7 +5,7 @@
 namespace sk::Market {
 
 bool TransactionVirtual::Excecute() {
-  if (m_buyOnce && m_ticket && m_ticket->IsBought()) return fail(), false;
+  if (boughtAlready()) return fail(), false;
   const float cost = m_price * m_quantity;
   if (!m_currency || m_currency->Stock() < cost) return fail(), false;
   Store* store = Store::Instance();

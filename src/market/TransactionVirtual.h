@@ -8,31 +8,21 @@
 
 namespace sk::Market {
 
-class TransactionVirtual : public ITransaction {
+class TransactionVirtual : public TicketTransaction {
  public:
   TransactionVirtual(float price, float quantity, TicketPtr ticket, CurrencyPtr currency, bool buyOnce)
-      : m_price(price), m_quantity(quantity), m_ticket(std::move(ticket)), m_currency(std::move(currency)),
-        m_buyOnce(buyOnce) {}
+      : TicketTransaction(std::move(ticket), quantity, buyOnce), m_price(price), m_currency(std::move(currency)) {}
 
   float Price() const override { return m_price; }
   void setPrice(float v) override { m_price = v; }
-  float Quantity() const override { return m_quantity; }
-  void setQuantity(float v) override { m_quantity = v; }
-  TicketPtr Ticket() const override { return m_ticket; }
-  void setTicket(TicketPtr t) override { m_ticket = std::move(t); }
   CurrencyPtr Exchange() const override { return m_currency; }
   void setExchange(CurrencyPtr c) override { m_currency = std::move(c); }
-  bool BuyOnce() const override { return m_buyOnce; }
-  void setBuyOnce(bool v) override { m_buyOnce = v; }
 
   bool Excecute() override;
 
  protected:
   float m_price;
-  float m_quantity;
-  TicketPtr m_ticket;
   CurrencyPtr m_currency;
-  bool m_buyOnce;
 };
 
 class TransactionCar : public TransactionVirtual {
