@@ -60,10 +60,10 @@ int runApp(const Options& o) {
   }
 
   // Remapped controls are remembered; the window host reads them when it opens.
+  KeyMap map;
+  map.load(engine.prefs());
   for (int pad = 0; pad < 2; ++pad)
     for (const std::string& binding : pad ? o.padBinds : o.keyBinds) {
-      KeyMap map;
-      map.load(engine.prefs());
       std::string err;
       if (!map.remap(engine.prefs(), binding, pad != 0, &err)) {
         std::fprintf(stderr, "skarnorid: %s %s: %s\n", pad ? "--bind-pad" : "--bind", binding.c_str(), err.c_str());
