@@ -234,7 +234,11 @@ TEST_F(RunSound, WhatIsHeardFollowsTheRpmAndTheCountdown) {
     using clock = std::chrono::steady_clock;
     auto start = clock::now(), last = start;
     auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
-    for (double t = 0; t < kEngineLow + kEngineHigh + 5 * kStep; t = elapsed()) {
+    // Every step is counted, in turn and apart, even when a loaded machine stalls a frame past
+    // a step's start; the ride goes on a step past the last one so its beep is heard.
+    int next = 0;
+    double lastStep = -1;
+    for (double t = 0; t < kEngineLow + kEngineHigh + 5 * kStep || next < 4 || t < lastStep + kStep; t = elapsed()) {
       car->engine.RPM = t < kEngineLow ? 2000 : 6000;
       if (t >= kEngineLow + kEngineHigh) {
         if (s->isPlaySound()) {
@@ -242,7 +246,10 @@ TEST_F(RunSound, WhatIsHeardFollowsTheRpmAndTheCountdown) {
           s->ambientSoundSource->stop();  // only the beeps from here on
         }
         int step = int((t - kEngineLow - kEngineHigh) / kStep);
-        if (step < 4) countDown->setCount(step);
+        if (next < 4 && step >= next && t - lastStep >= kStep * 0.5) {
+          countDown->setCount(next++);
+          lastStep = t;
+        }
       }
       auto now = clock::now();
       engine->frame(float(std::chrono::duration<double>(now - last).count()));
