@@ -25,7 +25,7 @@ const json& Content::load(const std::string& file) {
   json j;
   try {
     j = json::parse(*text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // bad syntax, and numbers out of range
     throw ContentError(file + ": not valid JSON: " + e.what());
   }
   if (!j.is_object()) throw ContentError(file + ": expects an object at the top");

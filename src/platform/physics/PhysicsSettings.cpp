@@ -47,7 +47,7 @@ bool PhysicsSettings::parse(const std::string& text, std::string& error) {
   json j;
   try {
     j = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     error = e.what();
     return false;
   }
