@@ -14,46 +14,105 @@
 
 namespace sk {
 
+// Speed plans: throttle held, or lifted later; lifted now; braked now.
+const Autopilot::Profile Autopilot::kProfiles[] = {
+    {1, 1e9f, 1}, {1, 1.2f, -1}, {1, 0.5f, -1}, {1, 2.f, -1}, {0, 1e9f, 0}, {0, 0.5f, -1}, {0, 1.5f, -1}, {-1, 1e9f, -1},
+};
+const int Autopilot::kTwoLaneProfiles[] = {0, 1, 3, 4, 7};
+
 namespace {
+// The motorcycle's length behind its front and its half width.
+constexpr float kRiderLength = 2.4f;
+constexpr float kRiderHalfWidth = 0.45f;
+constexpr float kUnsafe = -1e6f;
+// How far to the side of its path a cow or crossing car makes traffic stop.
+constexpr float kCrossingReach = 6.f;
+// What the margins shrink to for something already within them.
+constexpr float kTouchMargin = 0.15f;
+
+// The object a collider moves with (its body's, else its own), and the top of its hierarchy.
+GameObject& ownerOf(Collider& c) {
+  if (Rigidbody* rb = c.attachedRigidbody()) return rb->gameObject();
+  return c.gameObject();
+}
+GameObject& rootOf(Collider& c) {
+  Transform* t = &c.transform();
+  while (t->parent()) t = t->parent();
+  return t->gameObject();
+}
+
+// Cows and crossing cars, which traffic stops for.
+bool isCrossing(Collider& c) {
+  GameObject& o = ownerOf(c);
+  return o.compareTag("cow") || o.name == "Transversal Car";
+}
+
 // What the motorcycle must not ride into: traffic, road blocks (their root is tagged), cows and
 // crossing cars.
 bool isObstacle(Collider* c) {
   if (!c || c->isTrigger) return false;
-  GameObject* o = &c->gameObject();
-  if (Rigidbody* rb = c->attachedRigidbody()) o = &rb->gameObject();
-  if (o->compareTag("IACar") || o->compareTag("cow") || o->name == "Transversal Car") return true;
-  Transform* t = &c->transform();
-  while (t->parent()) t = t->parent();
-  return t->gameObject().compareTag("IACarBlock");
+  return ownerOf(*c).compareTag("IACar") || isCrossing(*c) || rootOf(*c).compareTag("IACarBlock");
+}
+
+IaCarBlockController* blockOf(Collider& c) {
+  GameObject& root = rootOf(c);
+  return root.compareTag("IACarBlock") ? root.getComponent<IaCarBlockController>() : nullptr;
+}
+
+// Part of a road block that stands still: any touch with it throws the rider.
+bool isStaticBlockPart(Collider& c) {
+  IaCarBlockController* block = blockOf(c);
+  return block && block->IsStaticBlock();
+}
+
+// A driving traffic vehicle behind a collider, if any.
+IACarController* drivingTraffic(Collider& c) {
+  auto* traffic = ownerOf(c).getComponent<IACarController>();
+  return traffic && traffic->getIsActive() && !traffic->getCollision() ? traffic : nullptr;
 }
 
 // How fast an obstacle moves along +z: a driving vehicle by its own speed, one riding in a
 // block by the block's, anything else by its body (or not at all).
 float forwardSpeed(Collider& c) {
-  GameObject* o = &c.gameObject();
-  if (Rigidbody* rb = c.attachedRigidbody()) o = &rb->gameObject();
-  if (auto* traffic = o->getComponent<IACarController>(); traffic && traffic->getIsActive() && !traffic->getCollision())
+  if (IACarController* traffic = drivingTraffic(c))
     return traffic->getForward() ? traffic->getVelocity() : -std::fabs(traffic->getVelocity());
-  Transform* t = &c.transform();
-  while (t->parent()) t = t->parent();
-  if (auto* block = t->gameObject().getComponent<IaCarBlockController>()) return block->velocity;
+  if (IaCarBlockController* block = blockOf(c)) return block->velocity;
   if (Rigidbody* rb = c.attachedRigidbody(); rb && !rb->isKinematic) return rb->velocity().z;
   return 0;
+}
+
+// The sideways input that steers from x at sideways speed vx onto `laneX`: a sideways speed
+// towards it that falls off as it nears.
+float steerInput(float x, float vx, float laneX, float roadW, float laneW) {
+  float wantVx = std::clamp((laneX - x) * 2.f, -6.f, 6.f);
+  float steer = (wantVx - vx) * 0.5f;
+  float h = std::fabs(steer) < 0.05f ? 0.f : std::clamp(steer, -1.f, 1.f);
+  // The outer lane centres are the limits, as for the opponent.
+  float edge = laneW * 0.5f;
+  if (x < edge) h = 1;
+  if (x >= roadW - edge) h = -1;
+  return h;
 }
 }  // namespace
 
 void Autopilot::describe(Fields<Autopilot>& f) {
-  f.field("lookSeconds", &Autopilot::lookSeconds)
+  f.field("horizon", &Autopilot::horizon)
+      .field("planStep", &Autopilot::planStep)
       .field("minLook", &Autopilot::minLook)
-      .field("wantSeconds", &Autopilot::wantSeconds)
-      .field("wantUnits", &Autopilot::wantUnits)
       .field("brakeShare", &Autopilot::brakeShare)
       .field("keepGap", &Autopilot::keepGap)
-      .field("switchMargin", &Autopilot::switchMargin)
-      .field("pairSeconds", &Autopilot::pairSeconds)
+      .field("headway", &Autopilot::headway)
+      .field("clearance", &Autopilot::clearance)
+      .field("minClearance", &Autopilot::minClearance)
+      .field("escapeSeconds", &Autopilot::escapeSeconds)
+      .field("oncomingSeconds", &Autopilot::oncomingSeconds)
+      .field("keepLaneBonus", &Autopilot::keepLaneBonus)
+      .field("laneCost", &Autopilot::laneCost)
+      .field("oncomingBonus", &Autopilot::oncomingBonus)
+      .field("squeezeCost", &Autopilot::squeezeCost)
+      .field("headOnCost", &Autopilot::headOnCost)
       .field("stuckSpeed", &Autopilot::stuckSpeed)
-      .field("stuckSeconds", &Autopilot::stuckSeconds)
-      .field("clearance", &Autopilot::clearance);
+      .field("stuckSeconds", &Autopilot::stuckSeconds);
 }
 
 float Autopilot::brakeDecel(const CarController& car) {
@@ -64,52 +123,196 @@ float Autopilot::brakeDecel(const CarController& car) {
   return force * (config ? config->BreakForce() : 1.f);
 }
 
-void Autopilot::survey(Vec3 p, float speed, float range, float roadW, float laneW) {
+void Autopilot::survey(Vec3 p, float range, float roadW, float laneW) {
   obstacles_.clear();
-  front_ = p.z + 1.f;
+  seen_.swap(lastSeen_);
+  seen_.clear();
+  float dt = engine().time().deltaTime;
   // One sphere as wide as the road swept from just behind the motorcycle.
   float r = roadW * 0.5f + 1.f;
-  Physics::sphereCastAll(Ray{{roadW * 0.5f, 0.5f, p.z - 4.f - r}, Vec3::forward()}, r, hits_, range + 4.f + r);
+  Physics::sphereCastAll(Ray{{roadW * 0.5f, 0.5f, p.z - 6.f - r}, Vec3::forward()}, r, hits_, range + 6.f + r);
   for (const RaycastHit& h : hits_) {
     if (!isObstacle(h.collider)) continue;
     Bounds b = h.collider->bounds();
-    if (b.max.z < p.z - 3.f) continue;
-    Obstacle o{b.min.x, b.max.x, b.min.z, b.max.z, forwardSpeed(*h.collider)};
-    // A vehicle changing lanes already fills the lane it is heading for.
-    GameObject* g = h.rigidbody ? &h.rigidbody->gameObject() : h.gameObject();
-    if (auto* traffic = g ? g->getComponent<IACarController>() : nullptr;
-        traffic && traffic->getIsActive() && !traffic->getCollision()) {
-      float half = (b.max.x - b.min.x) * 0.5f;
-      o.xMin = std::min(o.xMin, traffic->_targetPosX - half);
-      o.xMax = std::max(o.xMax, traffic->_targetPosX + half);
-      // One that swaps lanes on a timer may be in either lane of its pair by the time we pass it
-      // (further off there is time to see its next swap coming).
-      float closing = std::max(speed - o.speed, 1.f);
-      if (traffic->cambioCarrilAutomatico && (o.zMin - front_) / closing < pairSeconds) {
-        int lane = traffic->getNumeroCarril();
-        if (lane >= 1 && lane <= 4) {
-          int pair = lane % 2 == 1 ? lane + 1 : lane - 1;
-          float other = (float(pair) - 0.5f) * laneW;
-          o.xMin = std::min(o.xMin, other - half);
-          o.xMax = std::max(o.xMax, other + half);
-        }
-      }
+    if (b.max.z < p.z - kRiderLength - 3.f) continue;
+    Obstacle o;
+    o.collider = h.collider;
+    o.x = (b.min.x + b.max.x) * 0.5f;
+    o.halfWidth = (b.max.x - b.min.x) * 0.5f;
+    o.zMin = b.min.z;
+    o.zMax = b.max.z;
+    o.speed = forwardSpeed(*h.collider);
+    o.hardOnly = isStaticBlockPart(*h.collider);
+    o.crossing = isCrossing(*h.collider);
+    // Traffic in a lane of its own (not riding in a block) changes lanes by its rules; anything
+    // else keeps moving across as it was seen to.
+    IACarController* traffic = drivingTraffic(*h.collider);
+    if (int lane = traffic ? traffic->getNumeroCarril() : 0; lane >= 1) {
+      o.traffic = true;
+      o.targetSpeed = traffic->getForward() ? traffic->getTargetVelocity() : -std::fabs(traffic->getTargetVelocity());
+      o.targetX = traffic->_targetPosX;
+      o.switchIn = traffic->secondsToLaneChange();
+      o.switchX = (float(IACarController::pairedLane(lane)) - 0.5f) * laneW;
+    } else if (dt > 0) {
+      for (const Seen& s : lastSeen_)
+        if (s.collider == h.collider) o.sideSpeed = std::clamp((o.x - s.x) / dt, -10.f, 10.f);
     }
+    seen_.push_back({h.collider, o.x});
+    float zNow = p.z + 1.f;
+    o.close = !o.hardOnly && std::fabs(o.x - p.x) < o.halfWidth + kRiderHalfWidth + clearance_ &&
+              zNow > o.zMin - keepGap && zNow - kRiderLength < o.zMax + 1.f;
+    o.closeDx = std::fabs(o.x - p.x);
+    o.closeAhead = o.zMin - zNow;
     obstacles_.push_back(o);
   }
 }
 
-Autopilot::Way Autopilot::wayAt(float x, float halfWidth) const {
-  Way way;
-  for (const Obstacle& o : obstacles_) {
-    if (o.xMax <= x - halfWidth || o.xMin >= x + halfWidth) continue;
-    // Alongside the motorcycle: no room at all.
-    float free = o.zMin < front_ + 1.f && o.zMax > front_ - 4.f ? 0.f : o.zMin - front_;
-    if (free < 0 || free >= way.free) continue;
-    way.free = free;
-    way.speed = o.speed;
+void Autopilot::predict(int steps) {
+  size_t n = obstacles_.size();
+  track_.resize(size_t(steps + 1) * n);
+  for (size_t i = 0; i < n; ++i) {
+    const Obstacle& o = obstacles_[i];
+    track_[i] = {o.x, o.zMin, o.zMax, o.speed};
   }
-  return way;
+  const float h = planStep;
+  const float lateral = IACarController::cLaneChangeSpeed * h;
+  // Where each vehicle is heading across, and where it heads after its next switch.
+  goals_.resize(n);
+  for (size_t i = 0; i < n; ++i) goals_[i] = {obstacles_[i].targetX, obstacles_[i].switchX, obstacles_[i].switchIn};
+  for (int k = 1; k <= steps; ++k) {
+    const Place* was = &track_[size_t(k - 1) * n];
+    Place* now = &track_[size_t(k) * n];
+    float t = float(k) * h;
+    for (size_t i = 0; i < n; ++i) {
+      const Obstacle& o = obstacles_[i];
+      Place p = was[i];
+      if (o.traffic) {
+        // Brakes hard while another vehicle is within its look ahead, else eases back to its
+        // lane speed.
+        bool forward = o.targetSpeed >= 0;
+        float reach = forward ? 30.f : 60.f;
+        bool blocked = false, stops = false;
+        for (size_t j = 0; j < n && !stops; ++j) {
+          if (j == i) continue;
+          const Place& q = was[j];
+          float gap = forward ? q.zMin - p.zMax : p.zMin - q.zMax;
+          if (gap <= -0.5f || gap >= reach) continue;
+          float dx = std::fabs(q.x - p.x);
+          // A cow or crossing car near its path stops it short; a vehicle ahead slows it.
+          if (obstacles_[j].crossing && dx < obstacles_[j].halfWidth + o.halfWidth + kCrossingReach) stops = true;
+          else if (dx < obstacles_[j].halfWidth) blocked = true;
+        }
+        if (stops) p.speed *= std::max(0.f, 1.f - 20.f * h);
+        else if (blocked) p.speed *= std::max(0.f, 1.f - 2.f * h);
+        else p.speed += (o.targetSpeed - p.speed) * h;
+        Goal& g = goals_[i];
+        if (g.switchIn >= 0 && t > g.switchIn) {
+          std::swap(g.now, g.next);
+          g.switchIn = -1;
+        }
+        // A lane change into a lane taken beside it is called off.
+        if (std::fabs(p.x - g.now) > 0.1f) {
+          float len = p.zMax - p.zMin, zc = (p.zMin + p.zMax) * 0.5f;
+          for (size_t j = 0; j < n; ++j) {
+            if (j == i) continue;
+            const Place& q = was[j];
+            if (std::fabs(q.x - g.now) < obstacles_[j].halfWidth && q.zMax > zc - 0.6f * len && q.zMin < zc + 0.9f * len) {
+              std::swap(g.now, g.next);
+              break;
+            }
+          }
+        }
+        p.x = moveTowards(p.x, g.now, lateral);
+      } else {
+        p.x += o.sideSpeed * h;
+      }
+      p.zMin += p.speed * h;
+      p.zMax += p.speed * h;
+      now[i] = p;
+    }
+  }
+}
+
+Autopilot::Touch Autopilot::touch(const Rider& r, int k) const {
+  const Place* at = &track_[size_t(k) * obstacles_.size()];
+  Touch worst;
+  for (size_t i = 0; i < obstacles_.size(); ++i) {
+    const Obstacle& o = obstacles_[i];
+    const Place& q = at[i];
+    float dx = std::fabs(q.x - r.x), ahead = q.zMin - r.front;
+    float closing = std::max(r.speed - q.speed, 0.f);
+    bool alongside = r.front - kRiderLength < q.zMax + 1.f;
+    if (!alongside) continue;
+    float bodies = o.halfWidth + kRiderHalfWidth;
+    bool real;
+    if (o.close) {
+      // Within the margins already: only getting closer than now is a touch, or every plan
+      // (pulling away too) would look as bad.
+      real = (dx < bodies + kTouchMargin && dx < o.closeDx - 0.05f) ||
+             (dx < bodies && ahead < std::min(o.closeAhead - 0.1f, kTouchMargin));
+    } else {
+      real = dx < bodies + kTouchMargin && ahead < kTouchMargin;
+    }
+    if (real) return {2, closing, 0};
+    if (o.close) continue;
+    // Head on, the margin ahead is a fraction of a second of closing, and costs far more.
+    bool headOn = q.speed < 0;
+    float gap = keepGap + (headOn ? oncomingSeconds : headway) * closing;
+    if (dx < bodies + clearance_ && ahead < gap) worst = {1, closing, std::max(worst.cost, headOn ? headOnCost : squeezeCost)};
+  }
+  return worst;
+}
+
+Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, float decel, float ownSide) const {
+  Outcome out;
+  const float start = r.front;
+  const float h = planStep;
+  const Profile& profile = kProfiles[plan.profile];
+  int steps = planSteps();
+  float laneX = plan.first;
+  for (int k = 1; k <= steps; ++k) {
+    float t = float(k) * h;
+    if (t - h >= plan.switchAt) laneX = plan.then;
+    float input = steerInput(r.x, r.vx, laneX, roadW_, laneW_);
+    r.vx = drive::limitSideways(drive::steer(r.vx, r.x, input, handling, h), handling);
+    r.x += r.vx * h;
+    float vertical = t - h < profile.switchAt ? profile.first : profile.then;
+    if (vertical > 0) r.speed += accel_ * h;
+    else if (vertical < 0) r.speed = std::max(r.speed - decel * h, 0.f);
+    r.front += r.speed * h;
+    if (r.x < ownSide) out.oncoming += h;
+    Touch touched = touch(r, k);
+    if (touched.level == 2) {
+      out.safe = false;
+      out.hitAt = t;
+      out.hitSpeed = touched.closing;
+      out.progress = r.front - start;
+      return out;
+    }
+    if (touched.level == 1) out.squeezed += h * touched.cost;
+  }
+  out.progress = r.front - start;
+  out.endSpeed = r.speed;
+  // Where the plan ends, the motorcycle must still be able to brake behind what is ahead in its
+  // strip, or to pull out of an oncoming vehicle's way in time.
+  float end = float(steps) * h;
+  float halfW = kRiderHalfWidth + clearance_;
+  for (size_t i = 0; i < obstacles_.size(); ++i) {
+    const Place& q = placeAt(steps, i);
+    if (std::fabs(q.x - r.x) >= obstacles_[i].halfWidth + halfW) continue;
+    float free = q.zMin - r.front;
+    if (free < 0) continue;
+    float closing = r.speed - q.speed;
+    if (closing <= 0) continue;
+    float need = q.speed < 0 ? closing * escapeSeconds : closing * closing / (2.f * decel);
+    if (free < need + keepGap) {
+      out.safe = false;
+      out.hitAt = end + std::min(free / closing, horizon);
+      out.hitSpeed = closing;
+      return out;
+    }
+  }
+  return out;
 }
 
 void Autopilot::drive(CarController& car) {
@@ -120,100 +323,103 @@ void Autopilot::drive(CarController& car) {
 
   float w = 10;
   int n = 4;
+  bool riding = true;
   if (Game* g = car._game.get()) {
     w = g->AnchoRoad;
     n = std::max(1, g->CantidadCarriles);
-    // Once the run is over (or not yet on) the motorcycle only stops.
-    if (g->getGameState() != eGameState::play) {
+    eGameState state = g->getGameState();
+    // Not yet on: hold still.
+    if (state == eGameState::begin) {
       in.vertical = -1;
+      lastSpeed_ = -1;
       return;
     }
+    // Once the run is over the motorcycle only lifts off, but it still steers clear: it rolls on
+    // (the brake bites only in play).
+    riding = state == eGameState::play;
   }
   float laneW = w / float(n);
+  roadW_ = w;
+  laneW_ = laneW;
   Vec3 p = car.transform().position();
   Rigidbody* rb = car.body();
   Vec3 v = rb ? rb->velocity() : Vec3{};
   float speed = std::max(v.z, 0.f);
-  float decel = std::max(brakeDecel(car) * brakeShare, 1.f);
+  float decel = riding ? std::max(brakeDecel(car) * brakeShare, 1.f) : 1.f;
+  float dt = engine().time().deltaTime;
 
-  // Lanes going our way: all of them, or the right half in a two-way run; there the oncoming
-  // lanes (which score) are taken only while nothing comes within the whole look ahead.
-  int first = 0;
-  int own = Configuration::Instance().getGameMode() == eGameMode::TwoWay ? n / 2 : 0;
+  // Learn what full throttle gives at this speed (it falls off towards the top speed).
+  if (lastFull_ && lastSpeed_ >= 0 && dt > 0) {
+    float a = (speed - lastSpeed_) / dt;
+    accel_ = std::clamp(accel_ + (a - accel_) * std::min(dt * 2.f, 1.f), 0.f, 30.f);
+  }
+
+  // In a two-way run the lanes left of the middle come the other way.
+  float ownSide = Configuration::Instance().getGameMode() == eGameMode::TwoWay ? w * 0.5f : 0.f;
   auto centre = [&](int lane) { return laneW * (float(lane) + 0.5f); };
-  int here = std::clamp(int(p.x / laneW), first, n - 1);
-  if (target_ < first || target_ >= n) target_ = here;
+  int here = std::clamp(int(p.x / laneW), 0, n - 1);
+  if (target_ < 0 || target_ >= n) target_ = here;
 
-  survey(p, speed, std::max(minLook, lookSeconds * speed), w, laneW);
-  // Room in a lane: the free road left after closing on its first obstacle for wantSeconds.
-  auto score = [&](const Way& way) {
-    if (way.free == cNone || way.free == 0) return way.free;
-    return std::max(way.free - std::max(speed - way.speed, 0.f) * wantSeconds, 0.1f);
+  // Slow, it may squeeze through narrower gaps.
+  clearance_ = std::clamp(clearance * speed / 70.f, std::min(minClearance, clearance), clearance);
+  float range = std::max(minLook, speed * horizon + speed * speed / (2.f * decel) + 30.f);
+  survey(p, std::min(range, 600.f), w, laneW);
+  predict(planSteps());
+
+  Rider now{p.x, v.x, p.z + 1.f, speed};
+  float handlingForce = car.handling.handlingForce();
+  float bestScore = 0;
+  int bestLane = target_;
+  float bestInput = -1;
+  bool found = false;
+  auto consider = [&](int first, int then, float switchAt, int profile) {
+    if (!riding && kProfiles[profile].first > -1) return;
+    Plan plan{centre(first), centre(then), switchAt, profile};
+    Outcome o = play(now, plan, handlingForce, decel, ownSide);
+    float s;
+    if (o.safe) {
+      s = o.progress - o.squeezed + oncomingBonus * o.oncoming -
+          laneCost * float(std::abs(first - here) + std::abs(then - first));
+      // (Not for putting a change off: the sooner the way round, the more room is left.)
+      if (first == target_ && then == target_) s += keepLaneBonus;
+    } else {
+      // No safe plan: touch as late and as gently as possible.
+      // (Swerving that does not help is no better than holding the line.)
+      s = kUnsafe + 1000.f * o.hitAt - 10.f * o.hitSpeed + 0.1f * o.progress - 0.01f * o.squeezed -
+          float(std::abs(first - target_) + std::abs(then - first));
+    }
+    if (!found || s > bestScore) {
+      found = true;
+      bestScore = s;
+      bestLane = first;
+      bestInput = kProfiles[profile].first;
+    }
   };
-  auto laneWay = [&](int lane) { return wayAt(centre(lane), clearance); };
-
-  float targetScore = score(laneWay(target_));
-  if (targetScore < wantUnits) {
-    // The lane with the most free road (the nearer one on a tie), reached one lane at a time.
-    int best = target_;
-    float bestScore = targetScore;
-    // Slow behind a vehicle, any lane with more room will do.
-    float margin = switchMargin * std::clamp(speed / 30.f, 0.f, 1.f);
-    for (int d = 1; d < n; ++d)
-      for (int lane : {target_ - d, target_ + d}) {
-        if (lane < first || lane >= n) continue;
-        if (lane < own && laneWay(lane).free != cNone) continue;
-        float s = score(laneWay(lane));
-        if (s > bestScore + margin) {
-          best = lane;
-          bestScore = s;
-        }
-      }
-    if (best != target_) {
-      int step = target_ + (best > target_ ? 1 : -1);
-      // Only into a lane with nothing alongside and room to cross into at this speed.
-      Way next = laneWay(step);
-      float crossing = std::max(speed - next.speed, 0.f) * 0.6f + keepGap;
-      if (next.free != 0 && next.free > crossing) target_ = step;
+  // Head for one lane with every speed plan; or for one lane first and another after a while
+  // (round a vehicle, then out of the way of the next) with the main ones.
+  for (int lane = 0; lane < n; ++lane)
+    for (int profile = 0; profile < kProfileCount; ++profile) consider(lane, lane, 1e9f, profile);
+  for (int first = 0; first < n; ++first)
+    for (int then = 0; then < n; ++then) {
+      if (then == first) continue;
+      for (float switchAt : {0.7f, 1.5f})
+        for (int profile : kTwoLaneProfiles) consider(first, then, switchAt, profile);
     }
-  }
+  target_ = bestLane;
+  in.vertical = riding ? bestInput : -1.f;
+  in.horizontal = steerInput(p.x, v.x, centre(target_), w, laneW);
 
-  // Steer onto the target's centre: a sideways speed towards it that falls off as it nears.
-  float error = centre(target_) - p.x;
-  float wantVx = std::clamp(error * 2.f, -6.f, 6.f);
-  float steer = (wantVx - v.x) * 0.5f;
-  in.horizontal = std::fabs(steer) < 0.05f ? 0.f : std::clamp(steer, -1.f, 1.f);
-  // The outer lane centres are the limits, as for the opponent.
-  float edge = w / (2.f * float(n));
-  if (p.x < edge) in.horizontal = 1;
-  if (p.x >= w - edge) in.horizontal = -1;
-
-  // The way straight ahead of the motorcycle as it is now: brake when closing on the first
-  // obstacle needs all the room left, lift off a little before.
-  Way way = wayAt(p.x, clearance);
-  // Leaving this strip for a lane with more room: what counts is the target lane, as long as
-  // we are out of this strip before reaching its first obstacle.
-  if (way.free != cNone && way.free > 0 && std::fabs(error) > 0.5f) {
-    float leave = std::fabs(error) / 5.f;
-    if (way.free > std::max(speed - way.speed, 0.f) * leave + keepGap) {
-      Way there = laneWay(target_);
-      if (there.free != 0) way = there;
-    }
-  }
-  // Something already at the front wheel: brake whatever its speed.
-  if (way.free == 0) in.vertical = -1;
-  else if (way.free != cNone) {
-    float closing = std::max(speed - way.speed, 0.f);
-    float stopping = closing * closing / (2.f * decel) + keepGap;
-    if (way.free < stopping) in.vertical = -1;
-    else if (way.free < stopping + closing * 0.5f) in.vertical = 0;
-  }
   // Stopped behind a road closed by wrecks: nudge through at walking pace (a soft hit) rather
   // than wait for good.
-  float dt = engine().time().deltaTime;
   if (speed > stuckSpeed * 2.f) stuck_ = 0;
   else if (speed < stuckSpeed && in.vertical < 1) stuck_ += dt;
-  if (stuck_ > stuckSeconds) in.vertical = 1;
+  // (Never into a standing road block: any touch with it throws the rider.)
+  bool blockAhead = false;
+  for (const Obstacle& o : obstacles_)
+    if (o.hardOnly && o.zMin < p.z + 10.f && std::fabs(o.x - p.x) < o.halfWidth + 2.f) blockAhead = true;
+  if (riding && !blockAhead && stuck_ > stuckSeconds) in.vertical = 1;
+  lastFull_ = in.vertical > 0;
+  lastSpeed_ = speed;
 }
 
 SK_REGISTER_COMPONENT(Autopilot)

@@ -1,14 +1,17 @@
 // A driver for the player's motorcycle, so headless runs, demos and benchmarks ride themselves.
-// It rides like the race opponent (full throttle, stay between the outer lane centres, pass
-// traffic on the side with room, brake when boxed in) but plans ahead: the opponent's
-// half-second look is too short for the player's motorcycle at speed. Each frame it surveys the
-// whole road ahead once, counts a vehicle changing lanes in both lanes it straddles, rates every
-// lane by the road still free after a few seconds of closing, heads (one lane at a time) for the
-// lane with the most free road, and lifts or brakes by its motorcycle's own brake figure when
-// the way ahead closes. In two-way runs it takes an oncoming lane only while nothing comes down
-// it within the whole look ahead. It writes the same
-// input holder the HUD writes and leaves the rpm cap alone.
+// Each frame it surveys the road ahead once (traffic, road blocks, cows, crossing cars, each
+// with its speed and, for traffic, where its lane change is taking it and when it next switches
+// lane), then tries a handful of plans for the next few seconds: head for each lane, with full
+// throttle, coasting, braking, or throttle first and braking later. Every plan is played
+// forward with the drive model's own steering and the motorcycle's brake; a plan is safe when
+// it touches nothing and ends where the motorcycle could still brake behind whatever is ahead
+// (or, in an oncoming lane, get out of its way). Of the safe plans it takes the one that gets
+// furthest, and it keeps the throttle open while a safe way of braking later exists. In
+// two-way runs the oncoming lanes, which score, earn a small bonus. It writes the same input
+// holder the HUD writes and leaves the rpm cap alone.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "motorcycle/CarController.h"
@@ -20,29 +23,37 @@ namespace sk {
 class Autopilot : public Component, public CarDriver {
   SK_COMPONENT(Autopilot)
  public:
-  static constexpr float cNone = OpponentDriver::cInfinite;
-
-  // Seconds of riding the look ahead covers: a lane change at riding speed takes about two.
-  float lookSeconds = 4.f;
+  // Seconds each plan looks ahead, and the step it is played forward in.
+  float horizon = 3.f;
+  float planStep = 0.1f;
   float minLook = 60.f;
-  // A lane is good while, after this many seconds of closing on its first vehicle, this much
-  // road would still be free.
-  float wantSeconds = 2.5f;
-  float wantUnits = 15.f;
-  // Share of the motorcycle's brake figure the autopilot counts on (drag and the frame step eat
-  // the rest), and the gap it keeps to a vehicle once it has matched its speed.
+  // Share of the motorcycle's brake figure the plans count on (drag and the frame step eat
+  // the rest).
   float brakeShare = 0.8f;
-  float keepGap = 6.f;
-  // A lane is only better when it has this much more free road.
-  float switchMargin = 8.f;
-  // A vehicle that swaps lanes on a timer counts in both lanes of its pair when it is this many
-  // seconds of closing ahead or less.
-  float pairSeconds = 1.5f;
+  // Road kept free in front of the motorcycle: a fixed gap plus this many seconds of closing.
+  float keepGap = 2.5f;
+  float headway = 0.12f;
+  // Room kept free beside the motorcycle at riding speed (70 units per second and up), shrinking
+  // with speed down to minClearance.
+  float clearance = 0.85f;
+  float minClearance = 0.4f;
+  // Seconds an oncoming vehicle must stay away at the end of a plan (time to pull back in).
+  float escapeSeconds = 1.8f;
+  // Seconds of closing kept free ahead of an oncoming vehicle.
+  float oncomingSeconds = 0.5f;
+  // Plan scores are units of road: the lane already chosen earns this much (so close calls do
+  // not swap lanes every frame), each lane of sideways travel costs this much, and a second in
+  // an oncoming lane earns this much.
+  float keepLaneBonus = 4.f;
+  float laneCost = 1.f;
+  float oncomingBonus = 6.f;
+  // A second spent closer to something than the margins costs this much, and closer to an
+  // oncoming vehicle than oncomingSeconds of closing this much.
+  float squeezeCost = 180.f;
+  float headOnCost = 1000.f;
   // Held below this speed by the way ahead for this long, it rides on through.
   float stuckSpeed = 3.f;
   float stuckSeconds = 2.f;
-  // Half the width of what must pass between the vehicles.
-  float clearance = 0.9f;
 
   static void describe(Fields<Autopilot>& f);
   // Asked by the motorcycle's controller just before its drive step.
@@ -51,25 +62,93 @@ class Autopilot : public Component, public CarDriver {
   // Deceleration (units per second squared) the motorcycle's brake gives at full input.
   static float brakeDecel(const CarController& car);
 
+  // The lane (0-based) the chosen plan heads for.
   int targetLane() const { return target_; }
-  struct Way {
-    float free = cNone;  // road ahead of the point (cNone: nothing within range; 0: something beside)
-    float speed = 0;     // how fast the nearest obstacle moves along +z
+
+  // Something on the road as the last survey saw it.
+  struct Obstacle {
+    const Collider* collider = nullptr;
+    float x = 0, halfWidth = 0;  // centre across the road and half its width
+    float zMin = 0, zMax = 0;
+    float speed = 0;             // along +z
+    float sideSpeed = 0;         // across, as last seen (cows, crossing cars)
+    // A driving traffic vehicle: keeps to its lane speed, brakes behind vehicles, changes lanes.
+    bool traffic = false;
+    float targetSpeed = 0;
+    float targetX = 0;
+    float switchIn = -1;         // seconds to its next lane switch (-1: none due)
+    float switchX = 0;           // centre of the lane it then heads for
+    bool crossing = false;       // a cow or a crossing car: traffic stops for it
+    bool hardOnly = false;       // part of a standing road block: every touch is a hard one
+    bool close = false;          // already within the margins kept around the motorcycle
+    float closeDx = 0, closeAhead = 0;  // how far across and ahead it then was
   };
-  // What the last survey saw ahead of the motorcycle's front in a strip centred on `x`.
-  Way wayAt(float x, float halfWidth) const;
+  const std::vector<Obstacle>& obstacles() const { return obstacles_; }
+  // Where an obstacle is `step` plan steps from now.
+  struct Place {
+    float x, zMin, zMax, speed;
+  };
+  const Place& placeAt(int step, size_t obstacle) const { return track_[size_t(step) * obstacles_.size() + obstacle]; }
 
  private:
-  // What lies on the road from a little behind `p` to `range` ahead, `roadW` wide.
-  void survey(Vec3 p, float speed, float range, float roadW, float laneW);
-  struct Obstacle {
-    float xMin, xMax, zMin, zMax, speed;
+  // A speed plan: `first` input until `switchAt` seconds, then `then`.
+  struct Profile {
+    float first, switchAt, then;
   };
+  static constexpr int kProfileCount = 8;
+  static const Profile kProfiles[kProfileCount];
+  static const int kTwoLaneProfiles[5];
+  // Where to steer: the centre `first` until `switchAt` seconds, then `then`; and how fast.
+  struct Plan {
+    float first, then, switchAt;
+    int profile;
+  };
+  struct Outcome {
+    bool safe = true;
+    float hitAt = 0;      // seconds to the first touch (unsafe plans)
+    float hitSpeed = 0;   // closing speed at that touch
+    float progress = 0;   // road covered
+    float endSpeed = 0;
+    float squeezed = 0;   // cost of the time spent closer to things than the margins
+    float oncoming = 0;   // seconds spent in oncoming lanes
+  };
+  struct Rider {
+    float x, vx, front, speed;
+  };
+  struct Touch {
+    int level = 0;  // 0 clear, 1 inside the margins, 2 touching
+    float closing = 0;
+    float cost = 0;  // per second, inside the margins
+  };
+  // What lies on the road from a little behind `p` to `range` ahead, `roadW` wide.
+  void survey(Vec3 p, float range, float roadW, float laneW);
+  Outcome play(Rider r, const Plan& plan, float handling, float decel, float ownSide) const;
+  int planSteps() const { return std::max(1, int(std::ceil(horizon / planStep))); }
+  // Plays the obstacles forward by the rules traffic drives by.
+  void predict(int steps);
+  // How close the motorcycle is to anything at plan step k.
+  Touch touch(const Rider& r, int k) const;
+
   std::vector<Obstacle> obstacles_;
-  float front_ = 0;  // z of the motorcycle's front at the survey
+  std::vector<RaycastHit> hits_;
+  std::vector<Place> track_;
+  struct Goal {
+    float now, next, switchIn;
+  };
+  std::vector<Goal> goals_;
+  struct Seen {
+    const Collider* collider;
+    float x;
+  };
+  std::vector<Seen> seen_, lastSeen_;
+  float roadW_ = 10, laneW_ = 2.5f;
+  float clearance_ = 0.85f;
   int target_ = -1;
   float stuck_ = 0;
-  std::vector<RaycastHit> hits_;
+  // Acceleration at full throttle, learnt from the ride.
+  float accel_ = 10.f;
+  float lastSpeed_ = -1.f;
+  bool lastFull_ = false;
 };
 
 }  // namespace sk

@@ -34,10 +34,16 @@ void Component::cancelInvoke() {
     if (d.owner.get() == this) d.owner.reset();
 }
 
-bool Component::isInvoking(const std::string& name) const {
+bool Component::isInvoking(const std::string& name) const { return invokeRemaining(name) >= 0; }
+
+float Component::invokeRemaining(const std::string& name) const {
+  float first = -1;
   for (auto& d : owner_->engine().delayedCalls())
-    if (d.owner.get() == this && d.name == name) return true;
-  return false;
+    if (d.owner.get() == this && d.name == name) {
+      float r = std::max(float(d.remaining), 0.f);
+      if (first < 0 || r < first) first = r;
+    }
+  return first;
 }
 
 int Component::startRoutine(Routine r) { return engine().addRoutine(*this, std::move(r)); }

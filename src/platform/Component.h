@@ -58,6 +58,8 @@ class Component : public Tracked {
   void cancelInvoke(const std::string& name);
   void cancelInvoke();
   bool isInvoking(const std::string& name) const;
+  // Scaled seconds until the first pending call of that name, or -1 when none is pending.
+  float invokeRemaining(const std::string& name) const;
 
   // Starts a routine; it runs at once up to its first wait.
   int startRoutine(Routine r);

@@ -172,15 +172,27 @@ void IACarController::setForward(bool v) {
   }
 }
 
-void IACarController::cambiarCarril() {
-  switch (_numeroCarril) {
-    case 1: _numeroCarril = 2; break;
-    case 2: _numeroCarril = 1; break;
-    case 3: _numeroCarril = 4; break;
-    case 4: _numeroCarril = 3; break;
-    default: break;
+int IACarController::pairedLane(int lane) {
+  switch (lane) {
+    case 1: return 2;
+    case 2: return 1;
+    case 3: return 4;
+    case 4: return 3;
+    default: return lane;
   }
+}
+
+void IACarController::cambiarCarril() {
+  _numeroCarril = pairedLane(_numeroCarril);
   _targetPosX = lanes_.laneCenter(_numeroCarril);
+}
+
+float IACarController::secondsToLaneChange() const {
+  float timer = invokeRemaining("cambiarCarrilAutomatico");
+  float asked = invokeRemaining("cambiarCarril");
+  if (timer < 0) return asked;
+  if (asked < 0) return timer;
+  return std::min(timer, asked);
 }
 
 void IACarController::applyLaneRule(float& target) {
@@ -276,7 +288,7 @@ void IACarController::fixedUpdate() {
 void IACarController::moveCar(float dt) {
   Vec3 p = transform().position();
   float z = p.z + velocity * dt;
-  float x = moveTowards(p.x, _targetPosX, 1.5f * dt);
+  float x = moveTowards(p.x, _targetPosX, cLaneChangeSpeed * dt);
   transform().setPositionAndRotation({x, 0.1f, z}, Quat::euler(0, _angulo, 0));
 }
 

@@ -73,6 +73,13 @@ class IACarController : public Component {
   void init();
   void setNumeroCarril(int n);
   int getNumeroCarril() const { return _numeroCarril; }
+  // The other lane of a lane's carriageway pair, which lane changes alternate with.
+  static int pairedLane(int lane);
+  // Sideways speed of a lane change, units per second.
+  static constexpr float cLaneChangeSpeed = 1.5f;
+  // Seconds until this vehicle next switches lane on its own (timer or a make-way request), or
+  // -1 when none is due.
+  float secondsToLaneChange() const;
   void cambiarCarrilAutomatico();
   void setCambioCarrilAutomatico();
   void setForward(bool v);

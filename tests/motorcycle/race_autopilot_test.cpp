@@ -1,6 +1,8 @@
 // The autopilot: what it does with the road ahead of the player's motorcycle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "motorcycle/Autopilot.h"
 #include "motorcycle/AutopilotInstaller.h"
 #include "motorcycle/CarController.h"
@@ -40,6 +42,7 @@ class RaceAutopilot : public ::testing::Test {
     c->setEnabled(false);
     c->_game = game;
     c->breakSystem._breakForce = 20;
+    c->handling._handlingForce = 5;
     pilot = o->addComponent<Autopilot>();
     return c;
   }
@@ -52,15 +55,39 @@ class RaceAutopilot : public ::testing::Test {
     box->center = {0, 0.75f, 0};
     return o;
   }
-  // A driving traffic vehicle in `lane` heading for lane `toLane` at `speed`.
+  // A driving traffic vehicle in lane index `lane` (0..3) heading for lane index `toLane` at
+  // `speed` (negative: oncoming).
   IACarController* traffic(int lane, float z, int toLane, float speed) {
     auto* c = vehicle(lane, z)->addComponent<IACarController>();
     c->setEnabled(false);
     c->_isActive = true;
-    c->_forward = true;
+    c->_forward = speed >= 0;
     c->velocity = speed;
-    c->_targetPosX = 2.5f * float(toLane) + 1.25f;
+    c->setTargetVelocity(speed);
+    c->setNumeroCarril(toLane + 1);
     return c;
+  }
+  GameObject* cow(float x, float z) {
+    GameObject* o = engine.createObject("Cow");
+    o->tag = "cow";
+    o->transform().setPosition({x, 0.1f, z});
+    auto* box = o->addComponent<BoxCollider>();
+    box->size = {1.f, 1.5f, 2.f};
+    box->center = {0, 0.75f, 0};
+    return o;
+  }
+  // Where the last survey's obstacle nearest to (x, z) is `seconds` from now.
+  Vec3 predicted(float x, float z, float seconds) {
+    const auto& obstacles = pilot->obstacles();
+    size_t best = 0;
+    float bestD = 1e9f;
+    for (size_t i = 0; i < obstacles.size(); ++i) {
+      float d = std::fabs(obstacles[i].x - x) + std::fabs((obstacles[i].zMin + obstacles[i].zMax) * 0.5f - z);
+      if (d < bestD) bestD = d, best = i;
+    }
+    EXPECT_LT(bestD, 1.f) << "nothing surveyed at " << x << ", " << z;
+    const auto& at = pilot->placeAt(int(std::lround(seconds / pilot->planStep)), best);
+    return {at.x, at.speed, (at.zMin + at.zMax) * 0.5f};
   }
   Engine engine{SK_CONTENT_DIR};
   Game* game = nullptr;
@@ -76,14 +103,14 @@ TEST_F(RaceAutopilot, AnOpenRoadIsFullThrottleStraightOn) {
   EXPECT_EQ(pilot->targetLane(), 1);
 }
 
-TEST_F(RaceAutopilot, ASlowVehicleAheadSendsItToTheFreeNeighbourLane) {
+TEST_F(RaceAutopilot, AStandingVehicleAheadSendsItToAFreeLaneAtFullThrottle) {
   CarController* car = bike(1, 40);
   // A standing vehicle 90 ahead: far enough not to brake yet, too close to stay in the lane.
   vehicle(1, 190);
   vehicle(0, 180);  // the left lane is no better
   engine.frame(kFrame);
   pilot->drive(*car);
-  EXPECT_EQ(pilot->targetLane(), 2);
+  EXPECT_GE(pilot->targetLane(), 2);
   EXPECT_GT(car->inputer.horizontal, 0.f);
   EXPECT_EQ(car->inputer.vertical, 1.f);
 }
@@ -105,45 +132,48 @@ TEST_F(RaceAutopilot, BoxedInItBrakesAndItIgnoresTheRaceOpponent) {
   EXPECT_EQ(other->inputer.vertical, 1.f);
 }
 
-TEST_F(RaceAutopilot, ItHeadsOneLaneAtATimeForTheLaneWithTheMostRoad) {
+TEST_F(RaceAutopilot, ItPlansAcrossSeveralLanesToTheOneThatStaysFree) {
   CarController* car = bike(0, 40);
   vehicle(0, 160);
   vehicle(1, 200);  // passable on the way across, but no lane to stay in
   vehicle(2, 220);
   engine.frame(kFrame);
   pilot->drive(*car);
-  EXPECT_EQ(pilot->targetLane(), 1);
+  EXPECT_GE(pilot->targetLane(), 1);
   EXPECT_GT(car->inputer.horizontal, 0.f);
+  EXPECT_EQ(car->inputer.vertical, 1.f);
 }
 
-TEST_F(RaceAutopilot, InTwoWayItTakesAnOncomingLaneOnlyWhileItIsClearAllTheWay) {
+TEST_F(RaceAutopilot, InTwoWayItTakesAnOncomingLaneOnlyWhileNothingComesDownIt) {
   Configuration::Instance().setGameMode(eGameMode::TwoWay);
   CarController* car = bike(2, 40);
   vehicle(2, 190);  // its own lanes are both taken ahead
   vehicle(3, 185);
   engine.frame(kFrame);
   pilot->drive(*car);
-  EXPECT_EQ(pilot->targetLane(), 1);
+  EXPECT_LE(pilot->targetLane(), 1);
+  EXPECT_EQ(car->inputer.vertical, 1.f);
 
-  // Something coming far up the oncoming lane: it stays on its side.
+  // Oncoming traffic meets it just where it would pass: it stays on its side and brakes.
   CarController* other = bike(2, 40);
   other->transform().setPosition({6.25f, 0.1f, 1100});
   vehicle(2, 1190);
   vehicle(3, 1185);
-  vehicle(1, 1240);
-  vehicle(0, 1240);
+  traffic(1, 1230, 1, -12);
+  traffic(0, 1235, 0, -12);
   engine.frame(kFrame);
+  other->body()->setVelocity({0, 0, 40});  // (the move above was a teleport)
   pilot->drive(*other);
-  EXPECT_EQ(pilot->targetLane(), 2);
+  EXPECT_GE(pilot->targetLane(), 2);
   Configuration::Instance().setGameMode(eGameMode::OneWay);
 }
 
-TEST_F(RaceAutopilot, AVehicleChangingLanesAlreadyFillsTheLaneItHeadsFor) {
+TEST_F(RaceAutopilot, AVehicleChangingLanesIsPassedWhereItWillNotBe) {
   CarController* car = bike(1, 40);
   traffic(0, 150, 1, 10);  // still in the left lane, pulling out in front of us
   engine.frame(kFrame);
   pilot->drive(*car);
-  EXPECT_NE(pilot->targetLane(), 1);
+  EXPECT_GE(pilot->targetLane(), 2);
 
   // The same vehicle keeping to its lane leaves ours free.
   CarController* other = bike(3, 40);
@@ -154,23 +184,50 @@ TEST_F(RaceAutopilot, AVehicleChangingLanesAlreadyFillsTheLaneItHeadsFor) {
   EXPECT_EQ(other->inputer.vertical, 1.f);
 }
 
+TEST_F(RaceAutopilot, TrafficIsPlayedForwardByTheRulesItDrivesBy) {
+  CarController* car = bike(3, 40);
+  // Free: keeps its speed. Close behind another vehicle: brakes. A cow in its path: stops.
+  traffic(0, 150, 0, 20);
+  traffic(1, 150, 1, 20);
+  vehicle(1, 162);
+  traffic(2, 200, 2, 20);
+  cow(6.25f, 215);
+  // Heading into a lane taken beside it: turns back. On its lane-change timer: swaps lanes.
+  traffic(3, 230, 2, 20);
+  traffic(2, 232, 2, 20);
+  IACarController* swapper = traffic(0, 260, 0, 20);
+  swapper->invoke("cambiarCarrilAutomatico", 1.f);
+  engine.frame(kFrame);
+  pilot->drive(*car);
+
+  EXPECT_NEAR(predicted(1.25f, 150, 1).y, 20.f, 0.5f);
+  EXPECT_NEAR(predicted(1.25f, 150, 1).z, 170.f, 1.f);
+  EXPECT_LT(predicted(3.75f, 150, 1).y, 5.f);
+  EXPECT_LT(predicted(6.25f, 200, 1).y, 0.5f);
+  EXPECT_NEAR(predicted(8.75f, 230, 1).x, 8.75f, 0.2f);
+  EXPECT_NEAR(predicted(1.25f, 260, 0.9f).x, 1.25f, 0.01f);
+  EXPECT_NEAR(predicted(1.25f, 260, 2).x, 1.25f + 1.5f, 0.2f);
+}
+
 TEST_F(RaceAutopilot, LeavingForAClearLaneItKeepsTheThrottleOpen) {
   CarController* car = bike(1, 40);
   vehicle(1, 142);  // too close to stop behind, far enough to be out of its way in time
   vehicle(0, 140);
   engine.frame(kFrame);
   pilot->drive(*car);
-  EXPECT_EQ(pilot->targetLane(), 2);
+  EXPECT_GE(pilot->targetLane(), 2);
   EXPECT_EQ(car->inputer.vertical, 1.f);
 }
 
 TEST_F(RaceAutopilot, ItBrakesByItsMotorcyclesOwnBrake) {
   CarController* car = bike(1, 40);
-  // 60 ahead of a standing vehicle at 40 units/s, every other lane shut beside us: a strong
-  // brake can wait, a weak one must brake now.
+  // 60 ahead of a standing vehicle at 40 units/s, the lanes either side shut all the way: a
+  // strong brake can wait, a weak one must brake now.
   vehicle(1, 160);
-  vehicle(0, 100);
-  vehicle(2, 100);
+  for (float z = 100; z <= 170; z += 5) {
+    vehicle(0, z);
+    vehicle(2, z);
+  }
   struct Case { float force; float vertical; };
   for (Case c : {Case{40.f, 1.f}, Case{10.f, -1.f}}) {
     car->breakSystem._breakForce = c.force;

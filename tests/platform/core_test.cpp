@@ -124,8 +124,15 @@ TEST_F(Core, DelayedCallsRunInScaledTimeAndDieWithTheirObject) {
   EXPECT_EQ(p->pings, 1);
   EXPECT_EQ(fired, 1);
 
+  // The nearest pending call of a name counts; none pending is -1.
   p->invoke("ping", 1.f);
+  p->invoke("ping", 0.25f);
+  EXPECT_FLOAT_EQ(p->invokeRemaining("ping"), 0.25f);
+  engine.frame(0.1f);
+  EXPECT_NEAR(p->invokeRemaining("ping"), 0.15f, 1e-4f);
+  EXPECT_FLOAT_EQ(p->invokeRemaining("lambda"), -1.f);
   p->cancelInvoke("ping");
+  EXPECT_FLOAT_EQ(p->invokeRemaining("ping"), -1.f);
   p->invoke("lambda", 0.1f, [&] { ++fired; });
   engine.destroy(o);
   for (int i = 0; i < 60; ++i) engine.frame(kFrame);
