@@ -129,7 +129,8 @@ void AnimatorToRagdoll::ScanForTarget() {
 }
 
 void AnimatorToRagdoll::setSitDown(ePlayerCarType car) {
-  const char* state = sitDownState(car, engine().find("Game") != nullptr);
+  if (!game_) game_ = engine().find("Game");
+  const char* state = sitDownState(car, game_.get() != nullptr);
   _nameAnimation = state;
   if (RiderAnimator* a = _animador.get(); a && !a->IsInState(0, state)) a->Play(state, 0);
 }

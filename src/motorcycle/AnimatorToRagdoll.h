@@ -61,6 +61,7 @@ class AnimatorToRagdoll : public Component, public AnimatorIK {
   static int playerThrowCount();
 
  private:
+  Handle<GameObject> game_;  // the run manager's object, if in a run
   float posYmin_ = 0;
   bool ragdoll_ = false;
 };

@@ -233,10 +233,34 @@ void Autopilot::predict(int steps) {
   }
 }
 
+void Autopilot::shortlist(const Rider& now, float decel, int steps) {
+  size_t n = obstacles_.size();
+  nearFrom_.assign(size_t(steps) + 2, 0);
+  near_.clear();
+  const float h = planStep;
+  for (int k = 1; k <= steps; ++k) {
+    nearFrom_[size_t(k)] = near_.size();
+    // Whatever a plan does, its front is between full braking and full throttle by now; the
+    // widest margin ahead is an oncoming vehicle's.
+    float t = float(k) * h;
+    float stop = now.speed / decel;
+    float slowest = t < stop ? now.speed * t - 0.5f * decel * t * t : now.speed * stop * 0.5f;
+    float fastest = now.speed * t + 0.5f * accel_ * t * (t + h);
+    float top = now.speed + accel_ * t;
+    float lo = now.front + slowest - decel * h * t - kRiderLength - 1.f;
+    float hi = now.front + fastest + keepGap + std::max(headway, oncomingSeconds) * (top + 30.f);
+    const Place* at = &track_[size_t(k) * n];
+    for (size_t i = 0; i < n; ++i)
+      if (at[i].zMax >= lo && at[i].zMin <= hi) near_.push_back(uint16_t(i));
+  }
+  nearFrom_[size_t(steps) + 1] = near_.size();
+}
+
 Autopilot::Touch Autopilot::touch(const Rider& r, int k) const {
   const Place* at = &track_[size_t(k) * obstacles_.size()];
   Touch worst;
-  for (size_t i = 0; i < obstacles_.size(); ++i) {
+  for (size_t j = nearFrom_[size_t(k)]; j < nearFrom_[size_t(k) + 1]; ++j) {
+    size_t i = near_[j];
     const Obstacle& o = obstacles_[i];
     const Place& q = at[i];
     float dx = std::fabs(q.x - r.x), ahead = q.zMin - r.front;
@@ -367,15 +391,18 @@ void Autopilot::drive(CarController& car) {
   predict(planSteps());
 
   Rider now{p.x, v.x, p.z + 1.f, speed};
+  shortlist(now, decel, planSteps());
   float handlingForce = car.handling.handlingForce();
   float bestScore = 0;
   int bestLane = target_;
   float bestInput = -1;
   bool found = false;
+  bool openRoad = false;  // some lane takes full throttle all the way, with room to spare
   auto consider = [&](int first, int then, float switchAt, int profile) {
     if (!riding && kProfiles[profile].first > -1) return;
     Plan plan{centre(first), centre(then), switchAt, profile};
     Outcome o = play(now, plan, handlingForce, decel, ownSide);
+    if (o.safe && o.squeezed == 0 && profile == 0) openRoad = true;
     float s;
     if (o.safe) {
       s = o.progress - o.squeezed + oncomingBonus * o.oncoming -
@@ -399,7 +426,8 @@ void Autopilot::drive(CarController& car) {
   // (round a vehicle, then out of the way of the next) with the main ones.
   for (int lane = 0; lane < n; ++lane)
     for (int profile = 0; profile < kProfileCount; ++profile) consider(lane, lane, 1e9f, profile);
-  for (int first = 0; first < n; ++first)
+  // (On an open road no way round can do better than full throttle in the clear lane.)
+  for (int first = 0; first < n && !openRoad; ++first)
     for (int then = 0; then < n; ++then) {
       if (then == first) continue;
       for (float switchAt : {0.7f, 1.5f})

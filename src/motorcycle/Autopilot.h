@@ -12,6 +12,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "motorcycle/CarController.h"
@@ -126,6 +127,8 @@ class Autopilot : public Component, public CarDriver {
   int planSteps() const { return std::max(1, int(std::ceil(horizon / planStep))); }
   // Plays the obstacles forward by the rules traffic drives by.
   void predict(int steps);
+  // For each plan step, the obstacles any plan could reach by then.
+  void shortlist(const Rider& now, float decel, int steps);
   // How close the motorcycle is to anything at plan step k.
   Touch touch(const Rider& r, int k) const;
 
@@ -136,6 +139,8 @@ class Autopilot : public Component, public CarDriver {
     float now, next, switchIn;
   };
   std::vector<Goal> goals_;
+  std::vector<uint16_t> near_;
+  std::vector<size_t> nearFrom_;
   struct Seen {
     const Collider* collider;
     float x;

@@ -287,14 +287,15 @@ Routine CarController::FindPlayerCarAsync() {
 
 void CarController::update() {
   float dt = world().time().deltaTime;
-  GameObject* g = world().find("Game");
-  if (!g) {
+  // (Looked up again only once the run manager has gone.)
+  if (!_game)
+    if (GameObject* g = world().find("Game")) _game = g->getComponent<Game>();
+  if (!_game) {
     _inGame = false;
     frameEnd(dt);
     return;
   }
   _inGame = true;
-  _game = g->getComponent<Game>();
   bool night = nightMode();
   for (auto& l : frontLights)
     if (Light* light = l.get()) light->setEnabled(night);

@@ -34,9 +34,9 @@ void Component::cancelInvoke() {
     if (d.owner.get() == this) d.owner.reset();
 }
 
-bool Component::isInvoking(const std::string& name) const { return invokeRemaining(name) >= 0; }
+bool Component::isInvoking(std::string_view name) const { return invokeRemaining(name) >= 0; }
 
-float Component::invokeRemaining(const std::string& name) const {
+float Component::invokeRemaining(std::string_view name) const {
   float first = -1;
   for (auto& d : owner_->engine().delayedCalls())
     if (d.owner.get() == this && d.name == name) {

@@ -57,9 +57,9 @@ class Component : public Tracked {
   void invokeRepeating(const std::string& name, float delay, float repeat);
   void cancelInvoke(const std::string& name);
   void cancelInvoke();
-  bool isInvoking(const std::string& name) const;
+  bool isInvoking(std::string_view name) const;
   // Scaled seconds until the first pending call of that name, or -1 when none is pending.
-  float invokeRemaining(const std::string& name) const;
+  float invokeRemaining(std::string_view name) const;
 
   // Starts a routine; it runs at once up to its first wait.
   int startRoutine(Routine r);

@@ -5,9 +5,7 @@
 
 namespace sk {
 
-std::optional<float> playerKph(const Engine& e) {
-  GameObject* g = e.find("Game");
-  Game* game = g ? g->getComponent<Game>() : nullptr;
+std::optional<float> playerKph(const Game* game) {
   GameObject* car = game ? game->getPlayerCar() : nullptr;
   if (!car) return std::nullopt;
   MsgResult r = car->sendMessage("getKPH");
@@ -23,7 +21,9 @@ void IndicatorSpeed::awake() {
 }
 
 void IndicatorSpeed::update() {
-  if (auto kph = playerKph(engine())) transform().setLocalEulerAngles({0, 0, kRest - kDegreesPerKph * *kph});
+  if (!_game)
+    if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  if (auto kph = playerKph(_game.get())) transform().setLocalEulerAngles({0, 0, kRest - kDegreesPerKph * *kph});
 }
 
 SK_REGISTER_COMPONENT(IndicatorSpeed)

@@ -13,7 +13,7 @@ class Game;
 
 // The speed the player's motorcycle shows, in km/h; none while there is no motorcycle or its
 // controller is gone (after a crash).
-std::optional<float> playerKph(const Engine& e);
+std::optional<float> playerKph(const Game* game);
 
 class IndicatorSpeed : public Component {
   SK_COMPONENT(IndicatorSpeed)

@@ -162,7 +162,7 @@ void LabelsHud::lateUpdate() {
     showBarOvertakes();
   }
 
-  if (auto kph = playerKph(engine())) setText(LabelSpeed, formatNumber(*kph, 0));
+  if (auto kph = playerKph(game)) setText(LabelSpeed, formatNumber(*kph, 0));
   if (LevelBarHealth* h = levelHealth.get()) h->setHealth(game->getHealth() / 100);
   if (LevelBarNitro* n = LabelNitro.get()) n->setHealth(game->getNitro() / 100);
 
