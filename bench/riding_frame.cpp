@@ -5,8 +5,9 @@
 //   - our physics step against Bullet stepping the same world alone, which shows what the
 //     physics layer (syncing moved objects in, wheels, writing poses back, turning manifolds
 //     into contact and trigger messages) costs on top of the library.
-// Also counts heap allocations per frame and per physics step once settled (the goal is none;
-// a road segment built ahead of the rider allocates, traffic never does).
+// Also counts heap allocations per frame and per physics step once settled (the goal is none):
+// over all frames, and over the frames that create or destroy no object (building a road
+// segment or a road block ahead and removing one behind allocate; riding and traffic should not).
 // Every frame is 0.02 s, exactly one physics step, so the measures cover the same simulated time.
 #include <benchmark/benchmark.h>
 
@@ -147,7 +148,23 @@ double allocationsPer(benchmark::State& state, Tick tick) {
 void BM_AllocationsPerRidingFrame(benchmark::State& state) {
   Ride& r = ride();
   r.keepRiding();
-  state.counters["allocs_per_frame"] = allocationsPer(state, [&] { r.engine.frame(kFrame); });
+  for (int i = 0; i < 100; ++i) r.engine.frame(kFrame);
+  long frames = 0, allocations = 0, steadyFrames = 0, steadyAllocations = 0;
+  for (auto _ : state) {
+    uint64_t churn = r.engine.objectChurn();
+    long before = gAllocations.load();
+    r.engine.frame(kFrame);
+    long made = gAllocations.load() - before;
+    ++frames;
+    allocations += made;
+    if (r.engine.objectChurn() == churn) {
+      ++steadyFrames;
+      steadyAllocations += made;
+    }
+  }
+  state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
+  state.counters["steady_frames"] = double(steadyFrames);
+  state.counters["allocs_per_steady_frame"] = steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0;
   state.counters["riding"] = r.riding() ? 1 : 0;
 }
 BENCHMARK(BM_AllocationsPerRidingFrame)->Iterations(1000);

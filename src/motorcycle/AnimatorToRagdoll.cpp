@@ -116,7 +116,9 @@ void AnimatorToRagdoll::ScanForTarget() {
   float best = std::numeric_limits<float>::max();
   GameObject* found = nullptr;
   Vec3 me = transform().position();
-  for (GameObject* o : engine().findGameObjectsWithTag(searchTag)) {
+  scanned_.clear();
+  engine().findGameObjectsWithTag(searchTag, scanned_);
+  for (GameObject* o : scanned_) {
     Vec3 p = o->transform().position();
     if (DistanciaPOV != 0 && p.z <= me.z) continue;  // in a run only what lies ahead
     float d = distance(me, p);

@@ -62,6 +62,7 @@ class AnimatorToRagdoll : public Component, public AnimatorIK {
 
  private:
   Handle<GameObject> game_;  // the run manager's object, if in a run
+  std::vector<GameObject*> scanned_;  // kept between scans, so a scan allocates nothing
   float posYmin_ = 0;
   bool ragdoll_ = false;
 };

@@ -180,8 +180,8 @@ void Autopilot::predict(int steps) {
   goals_.resize(n);
   for (size_t i = 0; i < n; ++i) goals_[i] = {obstacles_[i].targetX, obstacles_[i].switchX, obstacles_[i].switchIn};
   for (int k = 1; k <= steps; ++k) {
-    const Place* was = &track_[size_t(k - 1) * n];
-    Place* now = &track_[size_t(k) * n];
+    const Place* was = track_.data() + size_t(k - 1) * n;
+    Place* now = track_.data() + size_t(k) * n;
     float t = float(k) * h;
     for (size_t i = 0; i < n; ++i) {
       const Obstacle& o = obstacles_[i];
@@ -249,7 +249,7 @@ void Autopilot::shortlist(const Rider& now, float decel, int steps) {
     float top = now.speed + accel_ * t;
     float lo = now.front + slowest - decel * h * t - kRiderLength - 1.f;
     float hi = now.front + fastest + keepGap + std::max(headway, oncomingSeconds) * (top + 30.f);
-    const Place* at = &track_[size_t(k) * n];
+    const Place* at = track_.data() + size_t(k) * n;
     for (size_t i = 0; i < n; ++i)
       if (at[i].zMax >= lo && at[i].zMin <= hi) near_.push_back(uint16_t(i));
   }
@@ -257,7 +257,7 @@ void Autopilot::shortlist(const Rider& now, float decel, int steps) {
 }
 
 Autopilot::Touch Autopilot::touch(const Rider& r, int k) const {
-  const Place* at = &track_[size_t(k) * obstacles_.size()];
+  const Place* at = track_.data() + size_t(k) * obstacles_.size();
   Touch worst;
   for (size_t j = nearFrom_[size_t(k)]; j < nearFrom_[size_t(k) + 1]; ++j) {
     size_t i = near_[j];

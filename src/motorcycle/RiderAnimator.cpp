@@ -96,7 +96,7 @@ void RiderAnimator::start() {
   for (auto& n : leftArm) part(n);
 }
 
-const RiderPose* RiderAnimator::findPose(const std::string& name) const {
+const RiderPose* RiderAnimator::findPose(std::string_view name) const {
   for (auto& s : states)
     if (s.name == name) return &s;
   return nullptr;
@@ -122,7 +122,7 @@ Transform* RiderAnimator::part(const std::string& name) {
   return t;
 }
 
-void RiderAnimator::Play(const std::string& s, int layer) {
+void RiderAnimator::Play(std::string_view s, int layer) {
   if (layer != 0 || s == state_) return;
   state_ = s;
   blend_ = blendTime > 0 ? 0.f : 1.f;
@@ -135,7 +135,7 @@ void RiderAnimator::Play(const std::string& s, int layer) {
   }
 }
 
-bool RiderAnimator::IsInState(int layer, const std::string& s) const { return layer == 0 && state_ == s; }
+bool RiderAnimator::IsInState(int layer, std::string_view s) const { return layer == 0 && state_ == s; }
 
 void RiderAnimator::update() { evaluate(engine().time().deltaTime); }
 

@@ -11,6 +11,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Fields.h"
@@ -57,10 +58,10 @@ class RiderAnimator : public Component {
   void update() override;
 
   // State machine, layer 0 only.
-  void Play(const std::string& state, int layer = 0);
+  void Play(std::string_view state, int layer = 0);
   // One-argument form for messages.
   void PlayState(const std::string& state) { Play(state); }
-  bool IsInState(int layer, const std::string& state) const;
+  bool IsInState(int layer, std::string_view state) const;
   const std::string& currentState() const { return state_; }
   bool hasState(const std::string& state) const { return findPose(state) != nullptr; }
 
@@ -90,7 +91,7 @@ class RiderAnimator : public Component {
     Quat restRotation, fromRotation, baseRotation;
   };
   Goal& goal(AvatarIKGoal g) { return goals_[size_t(g)]; }
-  const RiderPose* findPose(const std::string& name) const;
+  const RiderPose* findPose(std::string_view name) const;
   Transform* part(const std::string& name);
   void applyPose(float dt);
   void applyTurn();

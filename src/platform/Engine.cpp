@@ -47,6 +47,7 @@ void Engine::registerObject(std::unique_ptr<GameObject> o, Transform* parent) {
     }
     return;
   }
+  ++objectChurn_;
   objects_.push_back(std::move(o));
   if (parent) {
     raw->transform_.parent_ = parent;
@@ -567,6 +568,7 @@ void Engine::endOfFrame() {
     }
   }
   if (!changed) return;
+  ++objectChurn_;
   // Drop component pointers first, then free the objects and components.
   auto dying = [](Component* c) { return c->destroying_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());

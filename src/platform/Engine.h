@@ -10,6 +10,7 @@
 //   7. audio and render back ends
 //   8. end of frame: destroyed objects go (onDisable, onDestroy), a requested scene loads
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -84,6 +85,9 @@ class Engine {
     return found;
   }
   const std::vector<GameObject*>& roots() const { return roots_; }
+  // Grows whenever an object is created or objects are destroyed (benchmarks tell apart the
+  // frames that build or clear part of the world).
+  uint64_t objectChurn() const { return objectChurn_; }
   // Depth-first over the live hierarchy; stop by returning false.
   void visit(const std::function<bool(GameObject&)>& f) const;
 
@@ -153,6 +157,7 @@ class Engine {
   std::unique_ptr<AudioBackend> audio_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  uint64_t objectChurn_ = 0;
   std::vector<std::unique_ptr<GameObject>> prototypes_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // every live component, creation order

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -14,6 +16,23 @@ namespace sk {
 SK_REGISTER_COMPONENT(AudioSource)
 
 namespace {
+// Clips already found by name under the content root in use: playing a sound during a ride
+// should neither build paths nor ask the disk which file it is.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using ResolvedClips = std::unordered_map<std::string, std::shared_ptr<const AudioClip>, NameHash, std::equal_to<>>;
+ResolvedClips& resolvedUnder(const std::string& root) {
+  static std::string cachedRoot;
+  static ResolvedClips clips;
+  if (root != cachedRoot) {
+    cachedRoot = root;
+    clips.clear();
+  }
+  return clips;
+}
+
 std::vector<AudioSource*>& registry() {
   static std::vector<AudioSource*> r;
   return r;
@@ -50,6 +69,8 @@ double AudioSource::now() const { return engine().time().unscaledTime; }
 
 std::shared_ptr<const AudioClip> AudioSource::resolve(const std::string& name) const {
   if (name.empty()) return nullptr;
+  ResolvedClips& known = resolvedUnder(engine().content().root());
+  if (auto it = known.find(std::string_view(name)); it != known.end()) return it->second;
   std::string path = engine().content().path("sounds/" + name);
   size_t slash = name.find_last_of('/');
   bool hasExtension = name.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
@@ -57,7 +78,9 @@ std::shared_ptr<const AudioClip> AudioSource::resolve(const std::string& name) c
     if (files::exists(path + ".wav")) path += ".wav";
     else if (files::exists(path + ".ogg")) path += ".ogg";
   }
-  return audio::loadClip(path);
+  auto found = audio::loadClip(path);
+  known.emplace(name, found);
+  return found;
 }
 
 // Advances every voice by the real time since the last refresh at the pitch that was in effect,

@@ -136,6 +136,7 @@ struct ContactSample {
   btVector3 point;
   btVector3 normal;  // from b towards a
   float separation = 0;
+  uint32_t order = 0;  // arrival, so sorting keeps the manifolds' order within a pair
 };
 
 struct PairState {

@@ -55,11 +55,16 @@ void BulletWorld::collectContacts() {
       }
       s.ka = s.a->serial;
       s.kb = s.b->serial;
+      s.order = uint32_t(samples_.size());
       samples_.push_back(s);
     }
   }
-  std::stable_sort(samples_.begin(), samples_.end(),
-                   [](const ContactSample& x, const ContactSample& y) { return keyLess(x.ka, x.kb, y.ka, y.kb); });
+  // (A plain sort with the arrival as the last key: a stable sort would allocate every step.)
+  std::sort(samples_.begin(), samples_.end(), [](const ContactSample& x, const ContactSample& y) {
+    if (keyLess(x.ka, x.kb, y.ka, y.kb)) return true;
+    if (keyLess(y.ka, y.kb, x.ka, x.kb)) return false;
+    return x.order < y.order;
+  });
 
   current_.clear();
   for (size_t i = 0; i < samples_.size();) {
