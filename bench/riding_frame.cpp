@@ -151,6 +151,12 @@ void BM_AllocationsPerRidingFrame(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) r.engine.frame(kFrame);
   long frames = 0, allocations = 0, steadyFrames = 0, steadyAllocations = 0;
   for (auto _ : state) {
+    // (A crash or the clock would turn this into counting the revive screen.)
+    if ((frames & 255) == 255) {
+      state.PauseTiming();
+      r.keepRiding();
+      state.ResumeTiming();
+    }
     uint64_t churn = r.engine.objectChurn();
     long before = gAllocations.load();
     r.engine.frame(kFrame);
