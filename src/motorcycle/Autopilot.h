@@ -1,14 +1,15 @@
 // A driver for the player's motorcycle, so headless runs, demos and benchmarks ride themselves.
-// Each frame it surveys the road ahead once (traffic, road blocks, cows, crossing cars, each
-// with its speed and, for traffic, where its lane change is taking it and when it next switches
-// lane), then tries a handful of plans for the next few seconds: head for each lane, with full
-// throttle, coasting, braking, or throttle first and braking later. Every plan is played
-// forward with the drive model's own steering and the motorcycle's brake; a plan is safe when
-// it touches nothing and ends where the motorcycle could still brake behind whatever is ahead
-// (or, in an oncoming lane, get out of its way). Of the safe plans it takes the one that gets
-// furthest, and it keeps the throttle open while a safe way of braking later exists. In
-// two-way runs the oncoming lanes, which score, earn a small bonus. It writes the same input
-// holder the HUD writes and leaves the rpm cap alone.
+// Each frame it surveys the road ahead once (traffic, road blocks, cows, crossing cars) and plays
+// it forward a few seconds by the rules traffic drives by (lane speeds, braking behind a vehicle,
+// stopping for cows and crossing cars, timed lane swaps, lane changes called off). Then it tries
+// plans: head for a lane, or for one lane and then another, with the throttle held, lifted
+// later, lifted now or braked. Each plan is played with the drive model's own steering and the
+// motorcycle's brake; a plan is safe when it touches nothing and ends where the motorcycle could
+// still brake behind whatever is ahead (or, in an oncoming lane, get out of its way). Margins
+// cost score rather than forbid a plan. It takes the safe plan that gets furthest, so it keeps
+// the throttle open while a safe way of braking later exists; with no safe plan, the latest and
+// gentlest touch. In two-way runs the oncoming lanes, which score, earn a small bonus. It writes
+// the same input holder the HUD writes and leaves the rpm cap alone.
 #pragma once
 #include <algorithm>
 #include <cmath>
