@@ -17,11 +17,12 @@ void Component::setEnabled(bool e) {
 void Component::invoke(const std::string& name, float delay) { invoke(name, delay, nullptr); }
 
 void Component::invoke(const std::string& name, float delay, std::function<void()> fn) {
-  engine().delayedCalls().push_back({Handle<Component>(this), name, double(delay), -1.f, std::move(fn)});
+  engine().delayedCalls().push_back({Handle<Component>(this), Engine::internName(name), double(delay), -1.f, std::move(fn)});
 }
 
 void Component::invokeRepeating(const std::string& name, float delay, float repeat) {
-  engine().delayedCalls().push_back({Handle<Component>(this), name, double(delay), std::max(repeat, 0.0001f), nullptr});
+  engine().delayedCalls().push_back(
+      {Handle<Component>(this), Engine::internName(name), double(delay), std::max(repeat, 0.0001f), nullptr});
 }
 
 void Component::cancelInvoke(const std::string& name) {

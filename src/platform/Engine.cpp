@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/Content.h"
 #include "platform/Files.h"
@@ -428,6 +429,19 @@ void Engine::fixedSteps() {
   time_.deltaTime = saved;
 }
 
+std::string_view Engine::internName(std::string_view name) {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Nodes never move, so the views stay good.
+  static std::unordered_set<std::string, Hash, std::equal_to<>> names;
+  if (name.empty()) return {};
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name).first;
+  return *it;
+}
+
 void Engine::runDelayed() {
   size_t n = delayed_.size();
   bool anyDead = false;
@@ -438,20 +452,20 @@ void Engine::runDelayed() {
     if (!ownerless && (!c || c->destroying_ || c->owner_->destroying_)) {
       d.owner.reset();
       d.fn = nullptr;
-      d.name.clear();
+      d.name = {};
       anyDead = true;
       continue;
     }
     d.remaining -= time_.deltaTime;
     if (d.remaining > 0) continue;
     std::function<void()> fn = d.fn;
-    std::string name = d.name;
+    std::string_view name = d.name;
     if (d.repeat > 0) {
       d.remaining += d.repeat;
     } else {
       d.owner.reset();
       d.fn = nullptr;
-      d.name.clear();
+      d.name = {};
       anyDead = true;
     }
     if (fn) fn();

@@ -117,12 +117,14 @@ class Engine {
 
   struct Delayed {
     Handle<Component> owner;
-    std::string name;
+    std::string_view name;  // interned: scheduling a call by name allocates only the first time
     double remaining = 0;
     float repeat = -1;
     std::function<void()> fn;
   };
   std::vector<Delayed>& delayedCalls() { return delayed_; }
+  // A lasting copy of a call name (one per distinct name for the life of the process).
+  static std::string_view internName(std::string_view name);
   struct RunningRoutine {
     Handle<Component> owner;
     int id = 0;
