@@ -6,6 +6,7 @@
 #include "platform/Content.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/StringHash.h"
 
 namespace sk {
 
@@ -430,12 +431,8 @@ void Engine::fixedSteps() {
 }
 
 std::string_view Engine::internName(std::string_view name) {
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   // Nodes never move, so the views stay good.
-  static std::unordered_set<std::string, Hash, std::equal_to<>> names;
+  static std::unordered_set<std::string, StringViewHash, std::equal_to<>> names;
   if (name.empty()) return {};
   auto it = names.find(name);
   if (it == names.end()) it = names.emplace(name).first;

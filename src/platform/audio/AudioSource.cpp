@@ -9,6 +9,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
+#include "platform/StringHash.h"
 #include "platform/audio/AudioClip.h"
 
 namespace sk {
@@ -18,11 +19,7 @@ SK_REGISTER_COMPONENT(AudioSource)
 namespace {
 // Clips already found by name under the content root in use: playing a sound during a ride
 // should neither build paths nor ask the disk which file it is.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using ResolvedClips = std::unordered_map<std::string, std::shared_ptr<const AudioClip>, NameHash, std::equal_to<>>;
+using ResolvedClips = std::unordered_map<std::string, std::shared_ptr<const AudioClip>, StringViewHash, std::equal_to<>>;
 ResolvedClips& resolvedUnder(const std::string& root) {
   static std::string cachedRoot;
   static ResolvedClips clips;
