@@ -10,6 +10,7 @@
 #include "run/Configuration.h"
 #include "run/Game.h"
 #include "world/IACarController.h"
+#include "world/Contact.h"
 #include "world/IaCarBlockController.h"
 
 namespace sk {
@@ -30,67 +31,49 @@ constexpr float kCrossingReach = 6.f;
 // What the margins shrink to for something already within them.
 constexpr float kTouchMargin = 0.15f;
 
-// The object a collider moves with (its body's, else its own), and the top of its hierarchy.
-GameObject& ownerOf(Collider& c) {
-  if (Rigidbody* rb = c.attachedRigidbody()) return rb->gameObject();
-  return c.gameObject();
-}
-GameObject& rootOf(Collider& c) {
-  Transform* t = &c.transform();
-  while (t->parent()) t = t->parent();
-  return t->gameObject();
+// What a collider is to the motorcycle, looked up once per survey.
+struct Sighting {
+  IACarController* traffic = nullptr;    // a driving traffic vehicle
+  IaCarBlockController* block = nullptr;  // the road block it is part of
+  bool crossing = false;                  // a cow or a crossing car, which traffic stops for
+  bool obstacle = false;                  // anything the motorcycle must not ride into
+};
+
+Sighting sight(Collider& c) {
+  Sighting s;
+  if (c.isTrigger) return s;
+  GameObject& owner = bodyObject(c);
+  GameObject& root = c.transform().root()->gameObject();
+  if (root.compareTag("IACarBlock")) s.block = root.getComponent<IaCarBlockController>();
+  if (auto* traffic = owner.getComponent<IACarController>(); traffic && traffic->getIsActive() && !traffic->getCollision())
+    s.traffic = traffic;
+  s.crossing = owner.compareTag("cow") || owner.name == "Transversal Car";
+  s.obstacle = owner.compareTag("IACar") || s.crossing || root.compareTag("IACarBlock");
+  return s;
 }
 
-// Cows and crossing cars, which traffic stops for.
-bool isCrossing(Collider& c) {
-  GameObject& o = ownerOf(c);
-  return o.compareTag("cow") || o.name == "Transversal Car";
-}
-
-// What the motorcycle must not ride into: traffic, road blocks (their root is tagged), cows and
-// crossing cars.
-bool isObstacle(Collider* c) {
-  if (!c || c->isTrigger) return false;
-  return ownerOf(*c).compareTag("IACar") || isCrossing(*c) || rootOf(*c).compareTag("IACarBlock");
-}
-
-IaCarBlockController* blockOf(Collider& c) {
-  GameObject& root = rootOf(c);
-  return root.compareTag("IACarBlock") ? root.getComponent<IaCarBlockController>() : nullptr;
-}
-
-// Part of a road block that stands still: any touch with it throws the rider.
-bool isStaticBlockPart(Collider& c) {
-  IaCarBlockController* block = blockOf(c);
-  return block && block->IsStaticBlock();
-}
-
-// A driving traffic vehicle behind a collider, if any.
-IACarController* drivingTraffic(Collider& c) {
-  auto* traffic = ownerOf(c).getComponent<IACarController>();
-  return traffic && traffic->getIsActive() && !traffic->getCollision() ? traffic : nullptr;
-}
+// A traffic figure as a speed along +z (oncoming vehicles keep theirs as a size).
+float alongRoad(const IACarController& traffic, float v) { return traffic.getForward() ? v : -std::fabs(v); }
 
 // How fast an obstacle moves along +z: a driving vehicle by its own speed, one riding in a
 // block by the block's, anything else by its body (or not at all).
-float forwardSpeed(Collider& c) {
-  if (IACarController* traffic = drivingTraffic(c))
-    return traffic->getForward() ? traffic->getVelocity() : -std::fabs(traffic->getVelocity());
-  if (IaCarBlockController* block = blockOf(c)) return block->velocity;
+float forwardSpeed(Collider& c, const Sighting& s) {
+  if (s.traffic) return alongRoad(*s.traffic, s.traffic->getVelocity());
+  if (s.block) return s.block->velocity;
   if (Rigidbody* rb = c.attachedRigidbody(); rb && !rb->isKinematic) return rb->velocity().z;
   return 0;
 }
 
 // The sideways input that steers from x at sideways speed vx onto `laneX`: a sideways speed
 // towards it that falls off as it nears.
-float steerInput(float x, float vx, float laneX, float roadW, float laneW) {
+float steerInput(float x, float vx, float laneX, const LaneGeometry& lanes) {
   float wantVx = std::clamp((laneX - x) * 2.f, -6.f, 6.f);
   float steer = (wantVx - vx) * 0.5f;
   float h = std::fabs(steer) < 0.05f ? 0.f : std::clamp(steer, -1.f, 1.f);
   // The outer lane centres are the limits, as for the opponent.
-  float edge = laneW * 0.5f;
+  float edge = lanes.laneWidth() * 0.5f;
   if (x < edge) h = 1;
-  if (x >= roadW - edge) h = -1;
+  if (x >= lanes.roadWidth - edge) h = -1;
   return h;
 }
 }  // namespace
@@ -123,16 +106,18 @@ float Autopilot::brakeDecel(const CarController& car) {
   return force * (config ? config->BreakForce() : 1.f);
 }
 
-void Autopilot::survey(Vec3 p, float range, float roadW, float laneW) {
+void Autopilot::survey(Vec3 p, float range) {
+  obstacles_.swap(lastObstacles_);
   obstacles_.clear();
-  seen_.swap(lastSeen_);
-  seen_.clear();
   float dt = engine().time().deltaTime;
+  float roadW = lanes_.roadWidth;
   // One sphere as wide as the road swept from just behind the motorcycle.
   float r = roadW * 0.5f + 1.f;
   Physics::sphereCastAll(Ray{{roadW * 0.5f, 0.5f, p.z - 6.f - r}, Vec3::forward()}, r, hits_, range + 6.f + r);
   for (const RaycastHit& h : hits_) {
-    if (!isObstacle(h.collider)) continue;
+    if (!h.collider) continue;
+    Sighting seen = sight(*h.collider);
+    if (!seen.obstacle) continue;
     Bounds b = h.collider->bounds();
     if (b.max.z < p.z - kRiderLength - 3.f) continue;
     Obstacle o;
@@ -141,23 +126,21 @@ void Autopilot::survey(Vec3 p, float range, float roadW, float laneW) {
     o.halfWidth = (b.max.x - b.min.x) * 0.5f;
     o.zMin = b.min.z;
     o.zMax = b.max.z;
-    o.speed = forwardSpeed(*h.collider);
-    o.hardOnly = isStaticBlockPart(*h.collider);
-    o.crossing = isCrossing(*h.collider);
+    o.speed = forwardSpeed(*h.collider, seen);
+    o.hardOnly = seen.block && seen.block->IsStaticBlock();
+    o.crossing = seen.crossing;
     // Traffic in a lane of its own (not riding in a block) changes lanes by its rules; anything
     // else keeps moving across as it was seen to.
-    IACarController* traffic = drivingTraffic(*h.collider);
-    if (int lane = traffic ? traffic->getNumeroCarril() : 0; lane >= 1) {
+    if (int lane = seen.traffic ? seen.traffic->getNumeroCarril() : 0; lane >= 1) {
       o.traffic = true;
-      o.targetSpeed = traffic->getForward() ? traffic->getTargetVelocity() : -std::fabs(traffic->getTargetVelocity());
-      o.targetX = traffic->_targetPosX;
-      o.switchIn = traffic->secondsToLaneChange();
-      o.switchX = (float(IACarController::pairedLane(lane)) - 0.5f) * laneW;
+      o.targetSpeed = alongRoad(*seen.traffic, seen.traffic->getTargetVelocity());
+      o.targetX = seen.traffic->_targetPosX;
+      o.switchIn = seen.traffic->secondsToLaneChange();
+      o.switchX = lanes_.laneCenter(IACarController::pairedLane(lane));
     } else if (dt > 0) {
-      for (const Seen& s : lastSeen_)
-        if (s.collider == h.collider) o.sideSpeed = std::clamp((o.x - s.x) / dt, -10.f, 10.f);
+      for (const Obstacle& was : lastObstacles_)
+        if (was.collider == h.collider) o.sideSpeed = std::clamp((o.x - was.x) / dt, -10.f, 10.f);
     }
-    seen_.push_back({h.collider, o.x});
     float zNow = p.z + 1.f;
     o.close = !o.hardOnly && std::fabs(o.x - p.x) < o.halfWidth + kRiderHalfWidth + clearance_ &&
               zNow > o.zMin - keepGap && zNow - kRiderLength < o.zMax + 1.f;
@@ -297,7 +280,7 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
   for (int k = 1; k <= steps; ++k) {
     float t = float(k) * h;
     if (t - h >= plan.switchAt) laneX = plan.then;
-    float input = steerInput(r.x, r.vx, laneX, roadW_, laneW_);
+    float input = steerInput(r.x, r.vx, laneX, lanes_);
     r.vx = drive::limitSideways(drive::steer(r.vx, r.x, input, handling, h), handling);
     r.x += r.vx * h;
     float vertical = t - h < profile.switchAt ? profile.first : profile.then;
@@ -316,7 +299,6 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
     if (touched.level == 1) out.squeezed += h * touched.cost;
   }
   out.progress = r.front - start;
-  out.endSpeed = r.speed;
   // Where the plan ends, the motorcycle must still be able to brake behind what is ahead in its
   // strip, or to pull out of an oncoming vehicle's way in time.
   float end = float(steps) * h;
@@ -345,13 +327,13 @@ void Autopilot::drive(CarController& car) {
   in.horizontal = 0;
   in.nitro = false;
 
-  float w = 10;
-  int n = 4;
+  Game* game = car._game.get();
+  lanes_ = LaneGeometry::of(game);
+  const int n = lanes_.laneCount;
+  const float w = lanes_.roadWidth, laneW = lanes_.laneWidth();
   bool riding = true;
-  if (Game* g = car._game.get()) {
-    w = g->AnchoRoad;
-    n = std::max(1, g->CantidadCarriles);
-    eGameState state = g->getGameState();
+  if (game) {
+    eGameState state = game->getGameState();
     // Not yet on: hold still.
     if (state == eGameState::begin) {
       in.vertical = -1;
@@ -362,9 +344,6 @@ void Autopilot::drive(CarController& car) {
     // (the brake bites only in play).
     riding = state == eGameState::play;
   }
-  float laneW = w / float(n);
-  roadW_ = w;
-  laneW_ = laneW;
   Vec3 p = car.transform().position();
   Rigidbody* rb = car.body();
   Vec3 v = rb ? rb->velocity() : Vec3{};
@@ -380,14 +359,14 @@ void Autopilot::drive(CarController& car) {
 
   // In a two-way run the lanes left of the middle come the other way.
   float ownSide = Configuration::Instance().getGameMode() == eGameMode::TwoWay ? w * 0.5f : 0.f;
-  auto centre = [&](int lane) { return laneW * (float(lane) + 0.5f); };
+  auto centre = [&](int lane) { return lanes_.laneCenter(lane + 1); };
   int here = std::clamp(int(p.x / laneW), 0, n - 1);
   if (target_ < 0 || target_ >= n) target_ = here;
 
   // Slow, it may squeeze through narrower gaps.
   clearance_ = std::clamp(clearance * speed / 70.f, std::min(minClearance, clearance), clearance);
   float range = std::max(minLook, speed * horizon + speed * speed / (2.f * decel) + 30.f);
-  survey(p, std::min(range, 600.f), w, laneW);
+  survey(p, std::min(range, 600.f));
   predict(planSteps());
 
   Rider now{p.x, v.x, p.z + 1.f, speed};
@@ -434,8 +413,9 @@ void Autopilot::drive(CarController& car) {
         for (int profile : kTwoLaneProfiles) consider(first, then, switchAt, profile);
     }
   target_ = bestLane;
-  in.vertical = riding ? bestInput : -1.f;
-  in.horizontal = steerInput(p.x, v.x, centre(target_), w, laneW);
+  // (Once the run is over only the braked plan was tried.)
+  in.vertical = bestInput;
+  in.horizontal = steerInput(p.x, v.x, centre(target_), lanes_);
 
   // Stopped behind a road closed by wrecks: nudge through at walking pace (a soft hit) rather
   // than wait for good.

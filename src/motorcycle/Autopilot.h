@@ -19,6 +19,7 @@
 #include "motorcycle/CarController.h"
 #include "platform/Fields.h"
 #include "platform/physics/Physics.h"
+#include "world/LaneGeometry.h"
 
 namespace sk {
 
@@ -110,7 +111,6 @@ class Autopilot : public Component, public CarDriver {
     float hitAt = 0;      // seconds to the first touch (unsafe plans)
     float hitSpeed = 0;   // closing speed at that touch
     float progress = 0;   // road covered
-    float endSpeed = 0;
     float squeezed = 0;   // cost of the time spent closer to things than the margins
     float oncoming = 0;   // seconds spent in oncoming lanes
   };
@@ -123,7 +123,7 @@ class Autopilot : public Component, public CarDriver {
     float cost = 0;  // per second, inside the margins
   };
   // What lies on the road from a little behind `p` to `range` ahead, `roadW` wide.
-  void survey(Vec3 p, float range, float roadW, float laneW);
+  void survey(Vec3 p, float range);
   Outcome play(Rider r, const Plan& plan, float handling, float decel, float ownSide) const;
   int planSteps() const { return std::max(1, int(std::ceil(horizon / planStep))); }
   // Plays the obstacles forward by the rules traffic drives by.
@@ -142,12 +142,8 @@ class Autopilot : public Component, public CarDriver {
   std::vector<Goal> goals_;
   std::vector<uint16_t> near_;
   std::vector<size_t> nearFrom_;
-  struct Seen {
-    const Collider* collider;
-    float x;
-  };
-  std::vector<Seen> seen_, lastSeen_;
-  float roadW_ = 10, laneW_ = 2.5f;
+  std::vector<Obstacle> lastObstacles_;  // the previous survey's, for how fast things move across
+  LaneGeometry lanes_;
   float clearance_ = 0.85f;
   int target_ = -1;
   float stuck_ = 0;

@@ -266,9 +266,8 @@ GameObject* Engine::firstMatches(Match match, int& matches) const {
     GameObject& o = *up;
     if (o.destroying_ || !o.activeInHierarchy_ || !match(o)) continue;
     // Only objects under a scene root count (not the children of a template copy held aside).
-    const Transform* t = &o.transform_;
-    while (t->parent_) t = t->parent_;
-    if (t->gameObject().prototype_ || t->gameObject().destroying_) continue;
+    const GameObject& root = o.transform_.root()->gameObject();
+    if (root.prototype_ || root.destroying_) continue;
     if (++matches > 1) return nullptr;
     first = &o;
   }

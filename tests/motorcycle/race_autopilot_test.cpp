@@ -76,6 +76,11 @@ class RaceAutopilot : public ::testing::Test {
     box->center = {0, 0.75f, 0};
     return o;
   }
+  // One frame of the world, then the autopilot's decision for `car`.
+  void decide(CarController* car) {
+    engine.frame(kFrame);
+    pilot->drive(*car);
+  }
   // Where the last survey's obstacle nearest to (x, z) is `seconds` from now.
   Vec3 predicted(float x, float z, float seconds) {
     const auto& obstacles = pilot->obstacles();
@@ -96,8 +101,7 @@ class RaceAutopilot : public ::testing::Test {
 
 TEST_F(RaceAutopilot, AnOpenRoadIsFullThrottleStraightOn) {
   CarController* car = bike(1, 40);
-  engine.frame(kFrame);
-  pilot->drive(*car);
+  decide(car);
   EXPECT_EQ(car->inputer.vertical, 1.f);
   EXPECT_EQ(car->inputer.horizontal, 0.f);
   EXPECT_EQ(pilot->targetLane(), 1);
@@ -108,8 +112,7 @@ TEST_F(RaceAutopilot, AStandingVehicleAheadSendsItToAFreeLaneAtFullThrottle) {
   // A standing vehicle 90 ahead: far enough not to brake yet, too close to stay in the lane.
   vehicle(1, 190);
   vehicle(0, 180);  // the left lane is no better
-  engine.frame(kFrame);
-  pilot->drive(*car);
+  decide(car);
   EXPECT_GE(pilot->targetLane(), 2);
   EXPECT_GT(car->inputer.horizontal, 0.f);
   EXPECT_EQ(car->inputer.vertical, 1.f);
@@ -120,15 +123,13 @@ TEST_F(RaceAutopilot, BoxedInItBrakesAndItIgnoresTheRaceOpponent) {
   vehicle(1, 115);
   vehicle(0, 100);  // beside on both sides
   vehicle(2, 101);
-  engine.frame(kFrame);
-  pilot->drive(*car);
+  decide(car);
   EXPECT_EQ(pilot->targetLane(), 1);
   EXPECT_EQ(car->inputer.vertical, -1.f);
 
   CarController* other = bike(3, 40);
   vehicle(3, 110, "IACarRace");
-  engine.frame(kFrame);
-  pilot->drive(*other);
+  decide(other);
   EXPECT_EQ(other->inputer.vertical, 1.f);
 }
 
@@ -137,8 +138,7 @@ TEST_F(RaceAutopilot, ItPlansAcrossSeveralLanesToTheOneThatStaysFree) {
   vehicle(0, 160);
   vehicle(1, 200);  // passable on the way across, but no lane to stay in
   vehicle(2, 220);
-  engine.frame(kFrame);
-  pilot->drive(*car);
+  decide(car);
   EXPECT_GE(pilot->targetLane(), 1);
   EXPECT_GT(car->inputer.horizontal, 0.f);
   EXPECT_EQ(car->inputer.vertical, 1.f);
@@ -149,8 +149,7 @@ TEST_F(RaceAutopilot, InTwoWayItTakesAnOncomingLaneOnlyWhileNothingComesDownIt) 
   CarController* car = bike(2, 40);
   vehicle(2, 190);  // its own lanes are both taken ahead
   vehicle(3, 185);
-  engine.frame(kFrame);
-  pilot->drive(*car);
+  decide(car);
   EXPECT_LE(pilot->targetLane(), 1);
   EXPECT_EQ(car->inputer.vertical, 1.f);
 
@@ -171,15 +170,13 @@ TEST_F(RaceAutopilot, InTwoWayItTakesAnOncomingLaneOnlyWhileNothingComesDownIt) 
 TEST_F(RaceAutopilot, AVehicleChangingLanesIsPassedWhereItWillNotBe) {
   CarController* car = bike(1, 40);
   traffic(0, 150, 1, 10);  // still in the left lane, pulling out in front of us
-  engine.frame(kFrame);
-  pilot->drive(*car);
+  decide(car);
   EXPECT_GE(pilot->targetLane(), 2);
 
   // The same vehicle keeping to its lane leaves ours free.
   CarController* other = bike(3, 40);
   traffic(2, 150, 2, 10);
-  engine.frame(kFrame);
-  pilot->drive(*other);
+  decide(other);
   EXPECT_EQ(pilot->targetLane(), 3);
   EXPECT_EQ(other->inputer.vertical, 1.f);
 }
@@ -197,8 +194,7 @@ TEST_F(RaceAutopilot, TrafficIsPlayedForwardByTheRulesItDrivesBy) {
   traffic(2, 232, 2, 20);
   IACarController* swapper = traffic(0, 260, 0, 20);
   swapper->invoke("cambiarCarrilAutomatico", 1.f);
-  engine.frame(kFrame);
-  pilot->drive(*car);
+  decide(car);
 
   EXPECT_NEAR(predicted(1.25f, 150, 1).y, 20.f, 0.5f);
   EXPECT_NEAR(predicted(1.25f, 150, 1).z, 170.f, 1.f);
@@ -213,8 +209,7 @@ TEST_F(RaceAutopilot, LeavingForAClearLaneItKeepsTheThrottleOpen) {
   CarController* car = bike(1, 40);
   vehicle(1, 142);  // too close to stop behind, far enough to be out of its way in time
   vehicle(0, 140);
-  engine.frame(kFrame);
-  pilot->drive(*car);
+  decide(car);
   EXPECT_GE(pilot->targetLane(), 2);
   EXPECT_EQ(car->inputer.vertical, 1.f);
 }
@@ -245,8 +240,7 @@ TEST_F(RaceAutopilot, ItBrakesByItsMotorcyclesOwnBrake) {
 TEST_F(RaceAutopilot, SomethingAtTheFrontWheelIsBrakedForEvenWithAWayOut) {
   CarController* car = bike(1, 20);
   vehicle(1, 103);  // a wreck touching the front wheel; lane 2 is open
-  engine.frame(kFrame);
-  pilot->drive(*car);
+  decide(car);
   EXPECT_EQ(car->inputer.vertical, -1.f);
 }
 
