@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "run/Version.h"
+#include "core/Version.h"
 
 namespace sk {
 

@@ -1,10 +1,10 @@
 #include "App.h"
 
-#include "motorcycle/AutopilotInstaller.h"
+#include "autopilot/AutopilotInstaller.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "run/Configuration.h"
-#include "run/Enums.h"
+#include "core/Configuration.h"
+#include "core/Enums.h"
 
 namespace sk {
 

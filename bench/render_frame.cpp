@@ -24,7 +24,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/SdlInput.h"
 #include "platform/window/WindowHost.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
 
 namespace {

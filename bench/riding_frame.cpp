@@ -19,12 +19,12 @@
 #include <new>
 #include <string>
 
-#include "motorcycle/AutopilotInstaller.h"
+#include "autopilot/AutopilotInstaller.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/physics/BulletWorld.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "motorcycle/AutopilotInstaller.h"
+#include "autopilot/AutopilotInstaller.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/physics/BulletPhysics.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 
 namespace {
 

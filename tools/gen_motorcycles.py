@@ -42,7 +42,7 @@ L_IGNORE_RAYCAST = 2
 L_CAR = 8
 L_WHEEL = 10
 
-# Configuration.getCoeficienteUpgrade per motorcycle (src/run/Configuration.cpp): the engine's
+# Configuration.getCoeficienteUpgrade per motorcycle (src/core/Configuration.cpp): the engine's
 # force and rpm cap grow by this share per engine level.
 UPGRADE_K = {0: 0.08, 1: 0.07, 2: 0.066, 3: 0.062, 4: 0.05, 5: 0.07, 6: 0.04}
 

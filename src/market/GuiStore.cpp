@@ -1,13 +1,13 @@
 #include "market/GuiStore.h"
 
-#include "frontend/NumberFormat.h"
+#include "ui/NumberFormat.h"
 #include "market/IAPManager.h"
 #include "market/SceneLookup.h"
 #include "market/Store.h"
 #include "platform/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/render/TextMesh.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "services/VdAds.h"
 
 namespace sk::Market {

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "frontend/TouchScreen.h"
+#include "ui/TouchScreen.h"
 #include "market/ITransaction.h"
 #include "platform/Fields.h"
 #include "platform/Handle.h"

@@ -8,7 +8,7 @@
 #include "motorcycle/AnimatorIK.h"
 #include "platform/Fields.h"
 #include "platform/Handle.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

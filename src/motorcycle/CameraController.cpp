@@ -6,9 +6,9 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
-#include "run/PrefabsList.h"
+#include "core/PrefabsList.h"
 
 namespace sk {
 

@@ -6,7 +6,7 @@
 #include "platform/Object.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 
 namespace sk::drive {
 

@@ -11,7 +11,7 @@
 #include "platform/Handle.h"
 #include "platform/Object.h"
 #include "platform/Math.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Singleton.h"
 #include "platform/audio/AudioSource.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 
 namespace sk {
 

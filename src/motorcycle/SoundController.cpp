@@ -10,8 +10,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "run/Configuration.h"
-#include "run/Enums.h"
+#include "core/Configuration.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -4,7 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/TextMesh.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
 
 namespace sk {

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/render/SpriteRenderer.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 #include "run/Game.h"
 
 namespace sk {

@@ -3,8 +3,8 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "run/Configuration.h"
-#include "run/Enums.h"
+#include "core/Configuration.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -11,9 +11,9 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/Common.h"
-#include "run/Configuration.h"
-#include "run/PrefabsList.h"
+#include "core/Common.h"
+#include "core/Configuration.h"
+#include "core/PrefabsList.h"
 #include "services/VdAds.h"
 
 namespace sk {

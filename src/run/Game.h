@@ -24,7 +24,7 @@
 #include "platform/Fields.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 #include "run/GameState.h"
 
 namespace sk {

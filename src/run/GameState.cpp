@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Report.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "services/VdAds.h"
 
 namespace sk {

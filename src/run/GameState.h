@@ -1,7 +1,7 @@
 // The state of a run and what entering each state does to the world: `begin` and `pause`
 // freeze it (time scale 0.00001) instead of stopping it, the others run it at full speed.
 #pragma once
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

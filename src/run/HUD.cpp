@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/GuiRaycast.h"
+#include "ui/GuiRaycast.h"
 #include "motorcycle/CarController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "run/Configuration.h"
-#include "run/Enums.h"
+#include "core/Configuration.h"
+#include "core/Enums.h"
 #include "run/GUIController.h"
 #include "run/Game.h"
 

@@ -1,8 +1,8 @@
 #include "run/TutorialController.h"
 
-#include "frontend/GuiRaycast.h"
+#include "ui/GuiRaycast.h"
 #include "platform/Engine.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 
 namespace sk {
 

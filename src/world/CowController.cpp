@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "run/Game.h"
-#include "world/Contact.h"
+#include "platform/physics/Contact.h"
 
 namespace sk {
 

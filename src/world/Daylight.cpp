@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 
 namespace sk {
 

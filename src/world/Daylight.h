@@ -2,7 +2,7 @@
 // the ambient light, the fog colour and the sky's day-night blend ("_Blend"), and decides
 // whether it is night (headlights, tail lights) for the rest of the game.
 #pragma once
-#include "frontend/AnimationCurve.h"
+#include "platform/AnimationCurve.h"
 #include "platform/Fields.h"
 
 namespace sk {

@@ -4,7 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "world/Contact.h"
+#include "platform/physics/Contact.h"
 #include "world/LightTunnel.h"
 
 namespace sk {

@@ -1,6 +1,6 @@
 #include "world/ForceChangeDayNight.h"
 
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 
 namespace sk {
 

@@ -11,8 +11,8 @@
 
 #include "platform/Fields.h"
 #include "platform/physics/Physics.h"
-#include "run/Enums.h"
-#include "world/LaneGeometry.h"
+#include "core/Enums.h"
+#include "core/LaneGeometry.h"
 
 namespace sk {
 

@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "run/Game.h"
-#include "world/Contact.h"
+#include "platform/physics/Contact.h"
 #include "world/IACarController.h"
 
 namespace sk {

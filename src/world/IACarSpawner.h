@@ -7,12 +7,12 @@
 #pragma once
 #include <vector>
 
-#include "frontend/AnimationCurve.h"
+#include "platform/AnimationCurve.h"
 #include "platform/Fields.h"
 #include "platform/Template.h"
 #include "platform/physics/Physics.h"
-#include "run/Enums.h"
-#include "world/LaneGeometry.h"
+#include "core/Enums.h"
+#include "core/LaneGeometry.h"
 
 namespace sk {
 

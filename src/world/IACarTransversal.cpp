@@ -5,7 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "world/Contact.h"
+#include "platform/physics/Contact.h"
 #include "world/WorldReport.h"
 
 namespace sk {

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "run/PrefabsList.h"
+#include "core/PrefabsList.h"
 #include "world/IACarController.h"
 #include "world/WorldReport.h"
 

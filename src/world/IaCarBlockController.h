@@ -2,7 +2,7 @@
 // road (or stands, when its velocity is 0) and goes away once the rider is past its far end.
 #pragma once
 #include "platform/Fields.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -4,7 +4,7 @@
 #include "motorcycle/CameraController.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
-#include "world/Contact.h"
+#include "platform/physics/Contact.h"
 
 namespace sk {
 

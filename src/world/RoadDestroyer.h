@@ -3,7 +3,7 @@
 // behind a crash stays for a revive). It also notes the environment the bike is riding through.
 #pragma once
 #include "platform/Fields.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

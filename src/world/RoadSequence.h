@@ -1,7 +1,7 @@
 // The order of road kinds: a fixed cycle of environments with an entry and an exit piece
 // around each, so scenery never changes abruptly.
 #pragma once
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -2,7 +2,7 @@
 // it, one segment of the next kind is added at the far end of the road.
 #pragma once
 #include "platform/Fields.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -1,7 +1,7 @@
 // On the body of every road segment: the environment the segment belongs to.
 #pragma once
 #include "platform/Fields.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk::worldreport {
 

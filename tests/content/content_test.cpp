@@ -10,9 +10,9 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/device/Device.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
-#include "run/PrefabsList.h"
+#include "core/PrefabsList.h"
 
 namespace sk {
 namespace {

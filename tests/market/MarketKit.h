@@ -14,7 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/device/Device.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "services/VdAds.h"
 
 namespace sk::test {

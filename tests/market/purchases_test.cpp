@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MarketKit.h"
-#include "frontend/GuiTestKit.h"
+#include "ui/GuiTestKit.h"
 #include "market/GuiStore.h"
 #include "market/IAPManager.h"
 #include "market/TransactionIAP.h"

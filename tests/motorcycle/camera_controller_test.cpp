@@ -14,9 +14,9 @@
 #include "platform/device/Device.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/render/Camera.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
-#include "run/PrefabsList.h"
+#include "core/PrefabsList.h"
 
 namespace sk::test {
 namespace {

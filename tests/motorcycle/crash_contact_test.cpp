@@ -11,7 +11,7 @@
 #include "platform/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
 #include "world/IACarController.h"
 #include "world/IaCarBlockController.h"

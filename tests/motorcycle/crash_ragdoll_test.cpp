@@ -13,7 +13,7 @@
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/PrefabsList.h"
+#include "core/PrefabsList.h"
 
 namespace sk {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "motorcycle/DriveModel.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 
 namespace sk::drive {
 namespace {

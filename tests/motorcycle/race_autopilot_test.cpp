@@ -3,15 +3,15 @@
 
 #include <cmath>
 
-#include "motorcycle/Autopilot.h"
-#include "motorcycle/AutopilotInstaller.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotInstaller.h"
 #include "motorcycle/CarController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
 #include "world/IACarController.h"
 

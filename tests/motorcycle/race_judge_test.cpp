@@ -10,7 +10,7 @@
 #include "platform/render/TextMesh.h"
 #include "run/CheckPointNotice.h"
 #include "run/Checkpoint.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/DeterminateWinner.h"
 #include "run/Game.h"
 

@@ -9,7 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
 
 namespace sk {

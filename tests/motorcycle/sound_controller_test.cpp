@@ -27,9 +27,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestUtil.h"
 #include "platform/audio/OpenAlAudio.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/CountDown.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 extern char** environ;
 

@@ -16,8 +16,8 @@
 #include "platform/device/Device.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/render/Camera.h"
-#include "run/Configuration.h"
-#include "run/Enums.h"
+#include "core/Configuration.h"
+#include "core/Enums.h"
 #include "run/Game.h"
 #include "run/HUD.h"
 

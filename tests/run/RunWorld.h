@@ -12,7 +12,7 @@
 #include "market/Store.h"
 #include "platform/Engine.h"
 #include "platform/device/Device.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
 
 namespace sk::test {

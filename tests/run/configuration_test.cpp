@@ -4,7 +4,7 @@
 
 #include "RunWorld.h"
 #include "platform/Log.h"
-#include "run/Common.h"
+#include "core/Common.h"
 
 namespace sk::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HudRide.h"
-#include "frontend/NumberFormat.h"
+#include "ui/NumberFormat.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "run/DistanceBar.h"

@@ -8,8 +8,8 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
-#include "run/Configuration.h"
-#include "run/Enums.h"
+#include "core/Configuration.h"
+#include "core/Enums.h"
 #include "run/GUIController.h"
 
 namespace sk::test {

@@ -16,7 +16,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/SdlInput.h"
 #include "platform/window/WindowHost.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
 
 namespace sk::test {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "RunWorld.h"
-#include "run/PrefabsList.h"
+#include "core/PrefabsList.h"
 
 namespace sk::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "world/IACarController.h"
 #include "world/IACarSpawner.h"
 #include "world/IACarsPool.h"

@@ -2,7 +2,7 @@
 
 #include "WorldKit.h"
 #include "run/Game.h"
-#include "run/PrefabsList.h"
+#include "core/PrefabsList.h"
 #include "motorcycle/CarController.h"
 #include "world/RoadDestroyer.h"
 #include "world/RoadSequence.h"

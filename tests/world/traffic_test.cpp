@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "WorldKit.h"
-#include "run/PrefabsList.h"
+#include "core/PrefabsList.h"
 #include "world/IACarDelete.h"
 #include "world/IaCarBlockController.h"
 

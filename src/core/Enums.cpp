@@ -1,4 +1,4 @@
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -1,4 +1,4 @@
-#include "world/Contact.h"
+#include "platform/physics/Contact.h"
 
 #include "platform/Object.h"
 #include "platform/physics/Collider.h"

@@ -1,4 +1,4 @@
-#include "frontend/AnimationCurve.h"
+#include "platform/AnimationCurve.h"
 
 #include <algorithm>
 

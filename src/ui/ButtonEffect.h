@@ -2,7 +2,7 @@
 // normal speed while the world is frozen, and it tells the screen how long to wait (in scaled
 // time) before running the button's action so the action follows the animation.
 #pragma once
-#include "frontend/AnimationCurve.h"
+#include "platform/AnimationCurve.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Handle.h"

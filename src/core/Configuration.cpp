@@ -1,4 +1,4 @@
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 
 #include <algorithm>
 

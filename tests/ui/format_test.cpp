@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frontend/NumberFormat.h"
+#include "ui/NumberFormat.h"
 
 namespace sk {
 namespace {

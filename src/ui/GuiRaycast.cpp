@@ -1,4 +1,4 @@
-#include "frontend/GuiRaycast.h"
+#include "ui/GuiRaycast.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "motorcycle/Autopilot.h"
+#include "autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/Configuration.h"
+#include "core/Configuration.h"
 #include "run/Game.h"
 #include "world/IACarController.h"
-#include "world/Contact.h"
+#include "platform/physics/Contact.h"
 #include "world/IaCarBlockController.h"
 
 namespace sk {

@@ -1,6 +1,6 @@
-#include "motorcycle/AutopilotInstaller.h"
+#include "autopilot/AutopilotInstaller.h"
 
-#include "motorcycle/Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "platform/Engine.h"
 
 namespace sk {

@@ -1,6 +1,6 @@
-#include "frontend/EffectButton.h"
+#include "ui/EffectButton.h"
 
-#include "frontend/GuiRaycast.h"
+#include "ui/GuiRaycast.h"
 #include "platform/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 

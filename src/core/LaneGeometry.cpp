@@ -1,4 +1,4 @@
-#include "world/LaneGeometry.h"
+#include "core/LaneGeometry.h"
 
 #include "run/Game.h"
 

@@ -1,4 +1,4 @@
-#include "run/Common.h"
+#include "core/Common.h"
 
 #include <map>
 

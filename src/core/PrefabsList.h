@@ -15,7 +15,7 @@
 
 #include "platform/Fields.h"
 #include "platform/Template.h"
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "run/Enums.h"
+#include "core/Enums.h"
 
 namespace sk {
 

@@ -1,4 +1,4 @@
-#include "frontend/BtnController.h"
+#include "ui/BtnController.h"
 
 #include "platform/Engine.h"
 #include "platform/render/SpriteRenderer.h"

@@ -1,8 +1,8 @@
-#include "frontend/ButtonEffect.h"
+#include "ui/ButtonEffect.h"
 
 #include <vector>
 
-#include "frontend/GuiRaycast.h"
+#include "ui/GuiRaycast.h"
 #include "platform/Engine.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/SpriteRenderer.h"

@@ -1,4 +1,4 @@
-#include "frontend/NumberFormat.h"
+#include "ui/NumberFormat.h"
 
 #include <cmath>
 #include <cstdint>

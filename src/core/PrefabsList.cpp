@@ -1,4 +1,4 @@
-#include "run/PrefabsList.h"
+#include "core/PrefabsList.h"
 
 #include "platform/Content.h"
 #include "platform/Engine.h"

@@ -19,7 +19,7 @@
 #include "motorcycle/CarController.h"
 #include "platform/Fields.h"
 #include "platform/physics/Physics.h"
-#include "world/LaneGeometry.h"
+#include "core/LaneGeometry.h"
 
 namespace sk {
 

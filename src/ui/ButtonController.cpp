@@ -1,4 +1,4 @@
-#include "frontend/ButtonController.h"
+#include "ui/ButtonController.h"
 
 #include "platform/Engine.h"
 #include "platform/render/MeshRenderer.h"

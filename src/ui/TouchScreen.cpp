@@ -1,7 +1,7 @@
-#include "frontend/TouchScreen.h"
+#include "ui/TouchScreen.h"
 
-#include "frontend/ButtonEffect.h"
-#include "frontend/GuiRaycast.h"
+#include "ui/ButtonEffect.h"
+#include "ui/GuiRaycast.h"
 #include "platform/Engine.h"
 
 namespace sk {

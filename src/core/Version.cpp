@@ -1,4 +1,4 @@
-#include "run/Version.h"
+#include "core/Version.h"
 
 namespace sk {
 const char* gameVersion() { return "Skarnorid 0.1"; }

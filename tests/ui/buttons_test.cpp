@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "GuiTestKit.h"
-#include "frontend/BtnController.h"
-#include "frontend/ButtonController.h"
-#include "frontend/ButtonEffect.h"
-#include "frontend/EffectButton.h"
-#include "frontend/GuiRaycast.h"
-#include "frontend/TouchScreen.h"
+#include "ui/BtnController.h"
+#include "ui/ButtonController.h"
+#include "ui/ButtonEffect.h"
+#include "ui/EffectButton.h"
+#include "ui/GuiRaycast.h"
+#include "ui/TouchScreen.h"
 #include "platform/Content.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
