@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/Backends.h"
@@ -105,6 +107,20 @@ class Engine {
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
+  // Helpers that live as long as this engine (the web client, ...), made on first use with the
+  // engine as their constructor's argument, so two engines never share their state.
+  template <class T>
+  T& extension() {
+    auto& slot = extensions_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>(*this);
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* findExtension() const {
+    auto it = extensions_.find(std::type_index(typeid(T)));
+    return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   // Called by the loader and components; not for game code.
   void registerObject(std::unique_ptr<GameObject> o, Transform* parent);
   void awakeTree(GameObject& root);
@@ -182,6 +198,7 @@ class Engine {
   bool quit_ = false;
   bool componentsDirty_ = false;
   Engine* previous_ = nullptr;
+  std::map<std::type_index, std::shared_ptr<void>> extensions_;  // outlive the objects at teardown
 };
 
 }  // namespace sk
