@@ -7,8 +7,14 @@
 namespace sk::crosspromotion {
 
 namespace {
-// A plain decimal count: digits only, small enough to be a list of games.
-bool parseCount(const std::string& s, size_t& out) {
+// A decimal count as numbers are written (blanks around it and a plus sign allowed), never
+// negative, small enough to be a list of games.
+bool parseCount(std::string s, size_t& out) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
+  size_t b = 0;
+  while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
+  s.erase(0, b);
+  if (!s.empty() && s[0] == '+') s.erase(0, 1);
   if (s.empty() || s.size() > 9) return false;
   size_t v = 0;
   for (char c : s) {

@@ -29,7 +29,8 @@ void CrossPromotionManager::describe(Fields<CrossPromotionManager>& f) {
       .message("SetAds", &CrossPromotionManager::SetAds)
       .message("RestartAdSequence", &CrossPromotionManager::RestartAdSequence)
       .message("ExitBubbleMode", &CrossPromotionManager::ExitBubbleMode)
-      .message("OnAdsRemoved", &CrossPromotionManager::OnAdsRemoved);
+      .message("OnAdsRemoved", &CrossPromotionManager::OnAdsRemoved)
+      .message("isInBubbleMode", &CrossPromotionManager::getIsInBubbleMode);
 }
 
 void CrossPromotionManager::awake() {

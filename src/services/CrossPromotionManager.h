@@ -32,6 +32,7 @@ class CrossPromotionManager : public Component {
   int pictureMaxBytes = 2 << 20;
 
   bool IsInitialized() const { return isInitialized; }
+  bool getIsInBubbleMode() const { return isInBubbleMode; }
   bool isInBubbleMode = false;
   bool deactivateBubbleCP = false;
 
