@@ -31,13 +31,12 @@ struct Bubbles : ServicesTest {
     if (c) screen->frames(70);
     return c;
   }
-  int bubblesAlive() {
-    int n = 0;
-    engine->visit([&](GameObject& o) {
-      n += o.getComponent<BubbleController>() && !o.destroying() ? 1 : 0;
-      return true;
-    });
-    return n;
+  // The docked bubble touched and gone free (it leaves its dock 0.3 s after the touch).
+  BubbleController* freed(CrossPromotionController* cpc, int settle = 40) {
+    BubbleController* b = cpc->lastBubble();
+    screen->tap(screen->screenOf(b));
+    screen->frames(settle);
+    return b;
   }
 };
 
@@ -78,9 +77,7 @@ TEST_F(Bubbles, ABubbleDocksInItsCornerAndATouchFreesItOverTheDimmedScreen) {
 TEST_F(Bubbles, ASecondTouchBurstsItReportsAndOpensTheStorePage) {
   auto* cpc = docked();
   ASSERT_NE(cpc, nullptr);
-  BubbleController* b = cpc->lastBubble();
-  screen->tap(screen->screenOf(b));
-  screen->frames(40);
+  BubbleController* b = freed(cpc);
   ASSERT_FALSE(b->docked());
   Handle<BubbleController> h(b);
   screen->tap(screen->screenOf(b));
@@ -99,9 +96,7 @@ TEST_F(Bubbles, ASecondTouchBurstsItReportsAndOpensTheStorePage) {
 TEST_F(Bubbles, ADragThatMovesMoreThanTheThresholdNeverBursts) {
   auto* cpc = docked();
   ASSERT_NE(cpc, nullptr);
-  BubbleController* b = cpc->lastBubble();
-  screen->tap(screen->screenOf(b));
-  screen->frames(40);
+  BubbleController* b = freed(cpc);
   ASSERT_FALSE(b->docked());
   Vec2 p = screen->screenOf(b);
   screen->touch(TouchPhase::Began, p);
@@ -119,10 +114,7 @@ TEST_F(Bubbles, ADragThatMovesMoreThanTheThresholdNeverBursts) {
 TEST_F(Bubbles, TheBackgroundFirstClosesTheInformationPanelThenDismissesTheFreeBubbles) {
   auto* cpc = docked();
   ASSERT_NE(cpc, nullptr);
-  BubbleController* b = cpc->lastBubble();
-  screen->tap(screen->screenOf(b));
-  screen->frames(80);
-  Handle<BubbleController> free(b);
+  Handle<BubbleController> free(freed(cpc, 80));
   cpc->InfoPanelActive(true);
   Vec2 empty{200, 150};  // bottom left: the dimmed background only
   screen->tap(empty);

@@ -13,48 +13,35 @@
 namespace sk::test {
 namespace {
 
-struct Pictures : ServicesTest {
-  std::unique_ptr<WindowHost> host;
-  int width = 960, height = 540;
+struct Pictures : RenderTest {
+  std::string dataDir = freshDir("pictures");
+  Pictures() : RenderTest(SK_CONTENT_DIR) { width = 960, height = 540; }
   void SetUp() override {
-    ServicesTest::SetUp();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    host = std::make_unique<WindowHost>(*engine);
-    WindowOptions o;
-    o.width = width;
-    o.height = height;
-    o.hidden = true;
-    o.vsync = false;
-    std::string err;
-    if (!host->open(o, err)) {
-      host.reset();
-      GTEST_SKIP() << "no GL context here: " << err;
-    }
+    device::resetServices();
+    engine.setDataDir(dataDir);
+    RenderTest::SetUp();
   }
   void TearDown() override {
-    host.reset();
-    ServicesTest::TearDown();
-  }
-  Image frames(int n) {
-    Image img;
-    for (int i = 0; i < n; ++i) host->step(1.f / 60.f, i == n - 1 ? &img : nullptr);
-    return img;
+    RenderTest::TearDown();
+    device::resetServices();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
   }
   // A stand-in menu: a bright backdrop with a panel and a title, as the garage will be.
   void menu() {
-    GameObject* back = engine->createObject("Menu");
+    GameObject* back = engine.createObject("Menu");
     back->layer = 5;
     auto* s = back->addComponent<SpriteRenderer>();
     s->size = {20, 12};
     s->color = {0.85f, 0.75f, 0.35f, 1};
-    GameObject* panel = engine->createObject("Panel");
+    GameObject* panel = engine.createObject("Panel");
     panel->layer = 5;
     panel->transform().setPosition({-3, 0, -0.1f});
     auto* p = panel->addComponent<SpriteRenderer>();
     p->size = {7, 5};
     p->color = {0.2f, 0.5f, 0.8f, 1};
     p->sortingOrder = 1;
-    GameObject* title = engine->createObject("Title");
+    GameObject* title = engine.createObject("Title");
     title->layer = 5;
     title->transform().setPosition({-3, 1.5f, -0.2f});
     auto* t = title->addComponent<TextMesh>();
@@ -71,7 +58,7 @@ bool orange(Rgb c) { return c.r > 180 && c.g > 60 && c.g < 170 && c.b < 90; }
 bool blue(Rgb c) { return c.b > 150 && c.r < 120; }
 
 TEST_F(Pictures, ABubbleInFlightOverTheDimmedMenu) {
-  BubbleScreen screen(*engine);
+  BubbleScreen screen(engine);
   menu();
   Image plain = frames(2);
   EXPECT_GT(countPixels(plain, 0, 0, width, height, gold), width * height / 3);
@@ -81,7 +68,7 @@ TEST_F(Pictures, ABubbleInFlightOverTheDimmedMenu) {
   BubbleController* b = cpc->lastBubble();
   ASSERT_NE(b, nullptr);
   b->gameObject().getComponent<AdBubbleEventHandler>()->OnPointerDown();
-  engine->time().timeScale = 0;  // a paused game under the bubbles
+  engine.time().timeScale = 0;  // a paused game under the bubbles
   Image img = frames(75);
   ASSERT_TRUE(img.savePng(artifactPath("bubble_in_flight.png")));
   EXPECT_FALSE(b->docked());
@@ -89,7 +76,7 @@ TEST_F(Pictures, ABubbleInFlightOverTheDimmedMenu) {
   EXPECT_GT(countPixels(img, 0, 0, width, height, dimmedGold), width * height / 3);
   // The freed bubble, away from its corner, shows its game's orange picture.
   Vec2 at = screen.screenOf(b);
-  float sx = width / engine->input().screenWidth(), sy = height / engine->input().screenHeight();
+  float sx = width / engine.input().screenWidth(), sy = height / engine.input().screenHeight();
   int x = int(at.x * sx), y = int(at.y * sy);
   EXPECT_LT(x, width * 9 / 10);
   EXPECT_GT(countPixels(img, x - 40, y - 40, x + 40, y + 40, orange), 300);
@@ -97,10 +84,10 @@ TEST_F(Pictures, ABubbleInFlightOverTheDimmedMenu) {
 
 TEST_F(Pictures, TheSplashWithTheShippedGames) {
   device::desktopVdAdsPlugin()->settings().crossPromotionFeed = "crosspromotion/feed.txt";
-  engine->createObject("VdAds")->addComponent<VdAds>();
-  engine->createObject("CrossPromotionManager")->addComponent<CrossPromotionManager>();
-  makeGuiCamera(*engine);
-  GameObject* o = engine->instantiate(TemplateRef("crosspromotion/SplashCrossPromotion"));
+  engine.createObject("VdAds")->addComponent<VdAds>();
+  engine.createObject("CrossPromotionManager")->addComponent<CrossPromotionManager>();
+  makeGuiCamera(engine);
+  GameObject* o = engine.instantiate(TemplateRef("crosspromotion/SplashCrossPromotion"));
   ASSERT_NE(o, nullptr);
   o->getComponent<GUI_SplashCrossPromotion>()->Initialize([] {});
   Image img = frames(90);

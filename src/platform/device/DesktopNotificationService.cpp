@@ -41,10 +41,7 @@ void DesktopNotificationService::openAt(const std::string& path) {
 }
 
 LocalDatabase& DesktopNotificationService::db() {
-  if (!opened_) {
-    Engine* e = Engine::current();
-    openAt(e && !e->dataDir().empty() ? files::join(e->dataDir(), "notifications.sqlite") : std::string());
-  }
+  if (!opened_) openAt(LocalDatabase::inDataFolder("notifications.sqlite"));
   return db_;
 }
 

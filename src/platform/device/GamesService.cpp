@@ -94,10 +94,7 @@ void DesktopGamesService::openAt(const std::string& path) {
 }
 
 LocalDatabase& DesktopGamesService::db() {
-  if (!opened_) {
-    Engine* e = Engine::current();
-    openAt(e && !e->dataDir().empty() ? files::join(e->dataDir(), "games.sqlite") : std::string());
-  }
+  if (!opened_) openAt(LocalDatabase::inDataFolder("games.sqlite"));
   if (!configured_) {
     Engine* e = Engine::current();
     loadSettings(e ? e->content().path("settings/games_service.json") : std::string(SK_CONTENT_DIR) + "/settings/games_service.json");

@@ -2,9 +2,16 @@
 
 #include <sqlite3.h>
 
+#include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace sk::device {
+
+std::string LocalDatabase::inDataFolder(const std::string& file) {
+  Engine* e = Engine::current();
+  return e && !e->dataDir().empty() ? files::join(e->dataDir(), file) : std::string();
+}
 
 LocalDatabase::~LocalDatabase() {
   if (db_) sqlite3_close(db_);

@@ -35,6 +35,8 @@ class LocalDatabase {
   LocalDatabase(const LocalDatabase&) = delete;
   LocalDatabase& operator=(const LocalDatabase&) = delete;
 
+  // `file` in the current engine's data folder; empty (in memory) without one.
+  static std::string inDataFolder(const std::string& file);
   // Opens `path` (in memory when empty or when the file cannot be opened) and runs `schema`.
   bool open(const std::string& path, const std::string& schema);
   const std::string& path() const { return path_; }

@@ -7,6 +7,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/ShapeQueries.h"
 
 namespace sk {
 
@@ -136,34 +137,12 @@ bool BoxCollider2D::raycast(Vec2 origin, Vec2 dir, float maxDistance, RaycastHit
   frame(c, u, v, hu, hv);
   Vec2 d = origin - c;
   float o[2] = {dot2(d, u), dot2(d, v)}, r[2] = {dot2(dir, u), dot2(dir, v)}, h[2] = {hu, hv};
-  if (std::fabs(o[0]) <= hu && std::fabs(o[1]) <= hv) return startInside(origin, dir, this, hit);
-  float tmin = 0, tmax = maxDistance;
-  int axis = -1;
-  float sign = 0;
-  for (int i = 0; i < 2; ++i) {
-    if (std::fabs(r[i]) < 1e-9f) {
-      if (std::fabs(o[i]) > h[i]) return false;
-      continue;
-    }
-    float t1 = (-h[i] - o[i]) / r[i], t2 = (h[i] - o[i]) / r[i];
-    float s = -1;
-    if (t1 > t2) {
-      std::swap(t1, t2);
-      s = 1;
-    }
-    if (t1 > tmin) {
-      tmin = t1;
-      axis = i;
-      sign = s;
-    }
-    tmax = std::min(tmax, t2);
-    if (tmin > tmax) return false;
-  }
-  if (axis < 0) return false;
-  Vec2 n = axis == 0 ? u : v;
-  hit.distance = tmin;
-  hit.point = origin + dir * tmin;
-  hit.normal = n * sign;
+  shapes::SlabHit entry = shapes::slabs(2, o, r, h, maxDistance);
+  if (entry.inside) return startInside(origin, dir, this, hit);
+  if (!entry.hit) return false;
+  hit.distance = entry.distance;
+  hit.point = origin + dir * entry.distance;
+  hit.normal = (entry.axis == 0 ? u : v) * entry.sign;
   hit.collider = const_cast<BoxCollider2D*>(this);
   return true;
 }

@@ -47,18 +47,33 @@ bool box(const BoxCollider& c, const Ray& ray, float maxDistance, RaycastHit& hi
   float half[3] = {c.size.x * 0.5f * std::fabs(s.x), c.size.y * 0.5f * std::fabs(s.y), c.size.z * 0.5f * std::fabs(s.z)};
   Vec3 d = ray.origin - center;
   float o[3], r[3];
-  bool in = true;
   for (int i = 0; i < 3; ++i) {
     o[i] = dot(d, axes[i]);
     r[i] = dot(ray.direction, axes[i]);
-    in = in && std::fabs(o[i]) <= half[i];
   }
-  if (in) return inside(c, ray, hit);
-  float tmin = 0, tmax = maxDistance, sign = 0;
-  int axis = -1;
-  for (int i = 0; i < 3; ++i) {
+  SlabHit entry = slabs(3, o, r, half, maxDistance);
+  if (entry.inside) return inside(c, ray, hit);
+  if (!entry.hit) return false;
+  hit.distance = entry.distance;
+  hit.point = ray.getPoint(entry.distance);
+  hit.normal = axes[entry.axis] * entry.sign;
+  hit.collider = const_cast<BoxCollider*>(&c);
+  return true;
+}
+}  // namespace
+
+SlabHit slabs(int n, const float* o, const float* r, const float* half, float maxDistance) {
+  SlabHit s;
+  bool in = true;
+  for (int i = 0; i < n; ++i) in = in && std::fabs(o[i]) <= half[i];
+  if (in) {
+    s.hit = s.inside = true;
+    return s;
+  }
+  float tmin = 0, tmax = maxDistance;
+  for (int i = 0; i < n; ++i) {
     if (std::fabs(r[i]) < 1e-9f) {
-      if (std::fabs(o[i]) > half[i]) return false;
+      if (std::fabs(o[i]) > half[i]) return s;
       continue;
     }
     float t1 = (-half[i] - o[i]) / r[i], t2 = (half[i] - o[i]) / r[i], sg = -1;
@@ -68,20 +83,16 @@ bool box(const BoxCollider& c, const Ray& ray, float maxDistance, RaycastHit& hi
     }
     if (t1 > tmin) {
       tmin = t1;
-      axis = i;
-      sign = sg;
+      s.axis = i;
+      s.sign = sg;
     }
     tmax = std::min(tmax, t2);
-    if (tmin > tmax) return false;
+    if (tmin > tmax) return s;
   }
-  if (axis < 0) return false;
-  hit.distance = tmin;
-  hit.point = ray.getPoint(tmin);
-  hit.normal = axes[axis] * sign;
-  hit.collider = const_cast<BoxCollider*>(&c);
-  return true;
+  s.hit = s.axis >= 0;
+  s.distance = tmin;
+  return s;
 }
-}  // namespace
 
 bool raycast(const Collider& c, const Ray& ray, float maxDistance, RaycastHit& hit) {
   switch (c.kind()) {
