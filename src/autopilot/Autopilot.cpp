@@ -8,7 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "world/IACarController.h"
 #include "platform/physics/Contact.h"
 #include "world/IaCarBlockController.h"
@@ -327,7 +327,7 @@ void Autopilot::drive(CarController& car) {
   in.horizontal = 0;
   in.nitro = false;
 
-  Game* game = car._game.get();
+  RunLink* game = car._game.get();
   lanes_ = LaneGeometry::of(game);
   const int n = lanes_.laneCount;
   const float w = lanes_.roadWidth, laneW = lanes_.laneWidth();

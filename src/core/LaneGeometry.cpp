@@ -1,15 +1,9 @@
 #include "core/LaneGeometry.h"
 
-#include "run/Game.h"
+#include "core/Links.h"
 
 namespace sk {
 
-LaneGeometry LaneGeometry::of(const Game* game) {
-  LaneGeometry g;
-  if (!game) return g;
-  g.roadWidth = game->AnchoRoad;
-  g.laneCount = game->CantidadCarriles > 0 ? game->CantidadCarriles : 1;
-  return g;
-}
+LaneGeometry LaneGeometry::of(const RunQueries* run) { return run ? run->lanes() : LaneGeometry{}; }
 
 }  // namespace sk

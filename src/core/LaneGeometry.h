@@ -3,7 +3,7 @@
 
 namespace sk {
 
-class Game;
+class RunQueries;
 
 struct LaneGeometry {
   float roadWidth = 10.f;
@@ -13,8 +13,8 @@ struct LaneGeometry {
   // Centre of lane n (1-based).
   float laneCenter(int n) const { return laneWidth() * float(n) - laneWidth() * 0.5f; }
 
-  // The run manager's road (AnchoRoad, CantidadCarriles); the default road without one.
-  static LaneGeometry of(const Game* game);
+  // The run's road (AnchoRoad, CantidadCarriles); the default road without a run.
+  static LaneGeometry of(const RunQueries* run);
 };
 
 }  // namespace sk

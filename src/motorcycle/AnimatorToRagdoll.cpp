@@ -13,12 +13,6 @@
 namespace sk {
 
 namespace {
-GameObject* findNamed(Transform& t, const std::string& name) {
-  if (t.gameObject().name == name && !t.gameObject().destroying()) return &t.gameObject();
-  for (Transform* c : t.children())
-    if (GameObject* o = findNamed(*c, name)) return o;
-  return nullptr;
-}
 // Riders of the player's motorcycle thrown in this process, for the run report.
 int& playerRidersThrown() {
   static int n = 0;
@@ -84,7 +78,8 @@ void AnimatorToRagdoll::start() {
   // A seated rider touches nothing; the crash switches the colliders on.
   SetChildCollider(false);
   if (RiderAnimator* a = _animador.get()) a->setEnabled(true);
-  _hip = findNamed(transform(), "hip");
+  Transform* hip = transform().findInTree("hip");
+  _hip = hip ? &hip->gameObject() : nullptr;
   targetPoint = _POV;
   bool inRun = engine().find("Game") != nullptr;
   searchTag = inRun ? "IACar" : "MainCamera";

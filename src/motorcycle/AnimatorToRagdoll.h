@@ -9,6 +9,7 @@
 #include "platform/Fields.h"
 #include "platform/Handle.h"
 #include "core/Enums.h"
+#include "core/Links.h"
 
 namespace sk {
 
@@ -16,7 +17,7 @@ class Collider;
 class Rigidbody;
 class RiderAnimator;
 
-class AnimatorToRagdoll : public Component, public AnimatorIK {
+class AnimatorToRagdoll : public Component, public AnimatorIK, public RagdollRider {
   SK_COMPONENT(AnimatorToRagdoll)
  public:
   Handle<GameObject> target;
@@ -50,7 +51,7 @@ class AnimatorToRagdoll : public Component, public AnimatorIK {
   ePlayerConductorType getConductorType() const { return _conductorType; }
   bool IsAnimationFinsh() const;
   void playScreamSound();
-  void setPosYmin(float v) { posYmin_ = v; }
+  void setPosYmin(float v) override { posYmin_ = v; }
   void ScanForTarget();
 
   // The pose state for a motorcycle, in a run or in the garage.

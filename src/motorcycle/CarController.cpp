@@ -24,13 +24,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "core/Common.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
+#include "core/Names.h"
 #include "core/PrefabsList.h"
 #include "services/VdAds.h"
-#include "world/IACarController.h"
-#include "world/IACarDelete.h"
-#include "world/IaCarBlockController.h"
-#include "world/RoadTypeEnvironment.h"
 
 namespace sk {
 
@@ -215,9 +212,9 @@ void CarController::start() {
   sk::Engine& e = world();
   Configuration& config = Configuration::Instance();
   // 1.
-  if (GameObject* g = e.find("Game")) {
+  if (RunLink* run = findRun(e)) {
     _inGame = true;
-    _game = g->getComponent<Game>();
+    _game = run;
     for (auto& l : frontLights)
       if (Light* light = l.get()) light->setEnabled(config.getNightMode());
   } else {
@@ -246,11 +243,6 @@ void CarController::start() {
   // 5.
   if (isOpponent()) {
     if (auto* listener = gameObject().getComponent<AudioListener>()) e.destroy(listener);
-    // The template's return-to-pool volume follows the player only: on the opponent it would
-    // take back traffic the opponent passed, still in front of the player.
-    std::vector<IACarDelete*> returns;
-    gameObject().getComponentsInChildren<IACarDelete>(returns);
-    for (IACarDelete* r : returns) r->gameObject().setActive(false);
     setIACarRaceColor();
   } else {
     setPlayerColor(config.getPlayerCarColor(_carType));
@@ -288,9 +280,7 @@ Routine CarController::FindPlayerCarAsync() {
 void CarController::update() {
   float dt = world().time().deltaTime;
   // (Looked up again only once the run manager has gone.)
-  if (!_game)
-    if (GameObject* g = world().find("Game")) _game = g->getComponent<Game>();
-  if (!_game) {
+  if (!runOf(_game, world())) {
     _inGame = false;
     frameEnd(dt);
     return;
@@ -335,7 +325,7 @@ void CarController::driveStep(float dt) {
     fig.maxKph = std::max(fig.maxKph, speedometer.KPH);
   }
 
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   if (!game || game->getGameState() != eGameState::play || !rb) return;
   Vec3 v = rb->velocity();
   float h = handling.handlingForce();
@@ -355,7 +345,7 @@ void CarController::driveStep(float dt) {
 void CarController::frameEnd(float dt) {
   if (isPlayer()) {
     if (drive::skidSoundStep(_skidSoundTime, _playSkidSound, inputer.horizontal, inputer.vertical, speedometer.KPH, dt))
-      if (Game* game = _game.get(); game && _inGame) game->playSkidSound();
+      if (RunLink* game = _game.get(); game && _inGame) game->playSkidSound();
   }
   if (inputer.vertical < 0 || nightMode())
     ColorRearLights(kRed, true);
@@ -466,15 +456,15 @@ void CarController::loadUpgrades() {
 }
 
 void CarController::opponentLevels() {
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   if (!game) return;
   Configuration& config = Configuration::Instance();
-  if (game->GameMode == eGameMode::RaceT) {
+  if (game->getGameMode() == eGameMode::RaceT) {
     int t = config.getLevelTournament();
     if (t >= 1 && t <= 28) _IALevel = eIALevel((t - 1) % 4);
     return;
   }
-  if (game->GameMode != eGameMode::Race) return;
+  if (game->getGameMode() != eGameMode::Race) return;
   _IALevel = config.getRaceModeDifficult();
   Market::Store* store = Market::Store::Instance();
   auto level = [&](eUpgradeType kind) {
@@ -563,7 +553,7 @@ void CarController::setIACarRaceColor() {
 }
 
 void CarController::tocarBocina() {
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   if (!game) return;
   game->playHornSound();
   Vec3 p = transform().position();
@@ -572,13 +562,13 @@ void CarController::tocarBocina() {
     GameObject* o = hit.gameObject();
     if (Rigidbody* rb = hit.rigidbody) o = &rb->gameObject();
     if (o && o->compareTag("IACar"))
-      if (auto* car = o->getComponent<IACarController>()) car->darLugar();
+      if (auto* car = o->getComponent<TrafficVehicle>()) car->darLugar();
   }
 }
 
 void CarController::generateFlames() {
   if (_FlamesPrefab.empty()) return;
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   for (auto& point : _exhaust) {
     GameObject* at = point.get();
     if (!at) continue;
@@ -621,7 +611,7 @@ void CarController::onCollisionStay(const Collision& c) {
 }
 
 void CarController::applyContactRules(const Collision& c) {
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   if (!game || !c.gameObject) return;
   Rigidbody* rb = body();
   GameObject* other = c.rigidbody ? &c.rigidbody->gameObject() : c.gameObject;
@@ -643,15 +633,15 @@ void CarController::applyContactRules(const Collision& c) {
     }
   } else {
     // 2.
-    IACarController* traffic = other->getComponent<IACarController>();
-    if (!traffic) traffic = c.gameObject->getComponent<IACarController>();
+    TrafficVehicle* traffic = other->getComponent<TrafficVehicle>();
+    if (!traffic) traffic = c.gameObject->getComponent<TrafficVehicle>();
     bool block = root && root->compareTag("IACarBlock");
     if (traffic && !traffic->getCollision()) traffic->setCollision();
     if (isPlayer() && (block || (traffic && !traffic->getPlayerCarCollision()))) {
       if (traffic) traffic->setPlayerCarCollision();
       Vec3 local = c.contacts.empty() ? Vec3{} : transform().inverseTransformPoint(c.contacts.front().point);
       bool hard;
-      auto* blockCtl = block ? root->getComponent<IaCarBlockController>() : nullptr;
+      auto* blockCtl = block ? root->getComponent<TrafficBlock>() : nullptr;
       if (blockCtl && blockCtl->IsStaticBlock()) {
         hard = true;
       } else {
@@ -724,28 +714,22 @@ void CarController::throwRider() {
     if (road->name != "RoadBody") continue;
     float z = road->transform().position().z;
     if (z < p.z && p.z < z + kEnvironmentSpan)
-      if (auto* rt = road->getComponent<RoadTypeEnvironment>()) env = rt->environment;
+      if (auto* rt = road->getComponent<RoadEnvironment>()) env = rt->getEnvironment();
   }
   CameraController* cam = _camara.get();
   if (cam) cam->CamInTunnel(env == eEnvironment::Tunnel);
   // 2.
   if (VdAds* ads = VdAds::Instance()) ads->GPUnlockIncrementalAchievement(Common::IDAchievementCrashDummy(), 1);
   // 3.
-  if (Game* game = _game.get()) game->setRevivePosition(p);
+  if (RunLink* game = _game.get()) game->setRevivePosition(p);
   ChocoLaMoto = true;
   // 4. The camera follows the rider's hip from now on.
   if (GameObject* player = e.findWithTag("PlayerCar")) {
-    std::vector<GameObject*> hips;
-    std::function<void(Transform&)> collect = [&](Transform& t) {
-      for (Transform* ch : t.children()) {
-        if (ch->gameObject().name == "hip") hips.push_back(&ch->gameObject());
-        collect(*ch);
-      }
-    };
-    collect(player->transform());
-    for (GameObject* hip : hips) {
-      hip->transform().setParent(nullptr);
-      if (cam) cam->setPlayerCar(hip);
+    std::vector<Transform*> hips;
+    player->transform().findAllInTree("hip", hips);
+    for (Transform* hip : hips) {
+      hip->setParent(nullptr);
+      if (cam) cam->setPlayerCar(&hip->gameObject());
     }
   }
   // 5.

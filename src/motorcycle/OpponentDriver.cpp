@@ -8,7 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/Game.h"
+#include "core/Links.h"
 
 namespace sk {
 
@@ -41,9 +41,10 @@ float forwardSpeed(CarController& car) {
 void roadOf(CarController& car, float& width, int& lanes) {
   width = 10;
   lanes = 4;
-  if (Game* g = car._game.get()) {
-    width = g->AnchoRoad;
-    lanes = std::max(1, g->CantidadCarriles);
+  if (RunLink* run = car._game.get()) {
+    LaneGeometry g = run->lanes();
+    width = g.roadWidth;
+    lanes = std::max(1, g.laneCount);
   }
 }
 

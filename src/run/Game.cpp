@@ -14,18 +14,15 @@
 #include "core/Common.h"
 #include "core/Configuration.h"
 #include "core/PrefabsList.h"
+#include "core/Names.h"
 #include "services/VdAds.h"
+#include "world/RoadSequencer.h"
 
 namespace sk {
 
 SK_REGISTER_COMPONENT(Game)
 
 namespace {
-
-Handle<Game>& liveGame() {
-  static Handle<Game> h;
-  return h;
-}
 
 // The figures of the last run, kept for the report when its Game is gone.
 struct Figures {
@@ -34,14 +31,13 @@ struct Figures {
   float highSpeedTime = 0, maxHighSpeedTime = 0, oppositeDistance = 0;
   int overtakes = 0, checkpoints = 0;
 };
-Figures& lastFigures() {
-  static Figures f;
-  return f;
-}
-int64_t& coinsCredited() {
-  static int64_t c = 0;
-  return c;
-}
+
+// What an engine's runs leave for its report.
+struct RunRecord {
+  Handle<Game> live;
+  Figures last;
+  int64_t coinsCredited = 0;
+};
 
 Figures figuresOf(const Game& g) {
   Figures f;
@@ -59,8 +55,9 @@ Figures figuresOf(const Game& g) {
   return f;
 }
 
-[[maybe_unused]] const bool kReportRegistered = report::addContributor("run", [](nlohmann::json& out) {
-  Figures f = liveGame() ? figuresOf(*liveGame().get()) : lastFigures();
+[[maybe_unused]] const bool kReportRegistered = report::addContributor("run", [](const Engine& e, nlohmann::json& out) {
+  const RunRecord& r = e.local<RunRecord>();
+  Figures f = r.live ? figuresOf(*r.live.get()) : r.last;
   if (!out.contains("states")) out["states"] = nlohmann::json::array();
   out["score"] = f.score;
   out["distance"] = f.distance;
@@ -72,7 +69,7 @@ Figures figuresOf(const Game& g) {
   out["high_speed_time"] = f.highSpeedTime;
   out["max_high_speed_time"] = f.maxHighSpeedTime;
   out["opposite_distance"] = f.oppositeDistance;
-  out["coins_credited"] = coinsCredited();
+  out["coins_credited"] = r.coinsCredited;
 });
 
 void sendTo(Engine& e, std::string_view objectName, std::string_view message, const MsgArg& arg = {}) {
@@ -81,15 +78,9 @@ void sendTo(Engine& e, std::string_view objectName, std::string_view message, co
 
 bool isRace(eGameMode m) { return m == eGameMode::Race || m == eGameMode::RaceT; }
 
-// The motorcycle's controller is whichever component is its "CarController"; holding it as a
-// plain component keeps this class independent of the motorcycle's code.
+// The motorcycle's controller: the component that is its RunMotorcycle.
 Component* carControllerOf(GameObject* bike) {
-  if (!bike) return nullptr;
-  std::vector<Component*> all;
-  bike->getComponents<Component>(all);
-  for (Component* c : all)
-    if (c->type().name == "CarController") return c;
-  return nullptr;
+  return bike ? componentOf(bike->getComponent<RunMotorcycle>()) : nullptr;
 }
 
 // Race bonus per motorcycle and level value per opponent level; anything outside the tables
@@ -235,14 +226,19 @@ void Game::describe(Fields<Game>& f) {
       .message("setMusic", &Game::setMusic);
 }
 
-Game* Game::instance() { return liveGame().get(); }
-int64_t Game::coinsCreditedTotal() { return coinsCredited(); }
+Game* Game::instance(const Engine& e) { return e.local<RunRecord>().live.get(); }
+Game* Game::instance() {
+  Engine* e = Engine::current();
+  return e ? instance(*e) : nullptr;
+}
+int64_t Game::coinsCreditedTotal(const Engine& e) { return e.local<RunRecord>().coinsCredited; }
 
 // ---- creation ----
 
 void Game::awake() {
   Engine& e = engine();
-  liveGame() = this;
+  e.local<RunRecord>().live = this;
+  if (!gameObject().getComponent<RoadSequencer>()) gameObject().addComponent<RoadSequencer>();
   audio = gameObject().getComponent<AudioSource>();
   gameState = GameState(&e);
   setMusic(true);
@@ -257,8 +253,9 @@ void Game::awake() {
 }
 
 void Game::onDestroy() {
-  lastFigures() = figuresOf(*this);
-  if (liveGame() == this) liveGame().reset();
+  RunRecord& r = engine().local<RunRecord>();
+  r.last = figuresOf(*this);
+  if (r.live == this) r.live.reset();
 }
 
 // ---- the run ----
@@ -296,10 +293,7 @@ void Game::init() {
     e.destroy(o);
   }
   // 7.
-  _roadCount = 1;
-  _maxRoadCount = 10;
-  _roadType = eRoadType::RoadNewField;
-  Secuencia = 7;
+  if (RoadSequencer* seq = sequencer()) seq->reset();
   // 8.
   Configuration& cfg = Configuration::Instance();
   PlayerCarType = cfg.getPlayerCarType();
@@ -333,6 +327,27 @@ void Game::init() {
 }
 
 float Game::laneWidth() const { return AnchoRoad / float(std::max(1, CantidadCarriles)); }
+
+LaneGeometry Game::lanes() const { return LaneGeometry{AnchoRoad, std::max(1, CantidadCarriles)}; }
+
+RoadSequencer* Game::sequencer() const { return gameObject().getComponent<RoadSequencer>(); }
+
+namespace {
+const RoadSequenceState kNoSequence{};
+}
+int Game::getRoadCount() const { return sequencer() ? sequencer()->state.roadCount : kNoSequence.roadCount; }
+void Game::setRoadCount(int v) {
+  if (RoadSequencer* s = sequencer()) s->state.roadCount = v;
+}
+int Game::getMaxRoadCount() const { return sequencer() ? sequencer()->state.maxRoadCount : kNoSequence.maxRoadCount; }
+void Game::setMaxRoadCount(int v) {
+  if (RoadSequencer* s = sequencer()) s->state.maxRoadCount = v;
+}
+eRoadType Game::getRoadType() const { return sequencer() ? sequencer()->state.roadType : kNoSequence.roadType; }
+void Game::setRoadType(eRoadType v) {
+  if (RoadSequencer* s = sequencer()) s->state.roadType = v;
+}
+int Game::GetSecuencia() const { return sequencer() ? sequencer()->state.secuencia : kNoSequence.secuencia; }
 
 GameObject* Game::createRider(ePlayerConductorType type, GameObject& bike, int sitDownCarType) {
   PrefabsList* list = _PrefabsList.get();
@@ -400,7 +415,7 @@ void Game::crearRoad() {
   PrefabsList* list = _PrefabsList.get();
   float z = 0;
   for (int i = 0; i < kFirstRoadSegments && list; ++i) {
-    TemplateRef t = list->getRandomRoad(_roadType);
+    TemplateRef t = list->getRandomRoad(getRoadType());
     if (t.empty()) break;
     GameObject* segment = e.instantiate(t, {0, 0, z}, Quat{}, &roads->transform());
     if (!segment) break;
@@ -548,7 +563,7 @@ void Game::setGameState(eGameState pState) {
   Engine& e = engine();
   GameObject* bike = _playerCar.get();
   if (getGameState() != eGameState::revive && pState == eGameState::revive && _timer == 0) {
-    if (bike) bike->sendMessage("StopEngine");
+    if (RunMotorcycle* m = playerMotorcycle()) m->StopEngine();
     sendTo(e, "Labels", "showTimeup");
   }
   if (pState == eGameState::revive) {
@@ -581,14 +596,17 @@ bool Game::GetShowingTutorial() const {
 
 // ---- every frame ----
 
-bool Game::readSpeedometer(float& kph, float& distance) const {
+RunMotorcycle* Game::playerMotorcycle() const {
   GameObject* bike = _playerCar.get();
-  if (!bike || bike->destroying()) return false;
-  MsgResult k = bike->sendMessage("getKPH");
-  MsgResult d = bike->sendMessage("getDistance");
-  if (!k || !d) return false;  // the controller removed itself after a crash
-  kph = msg::toFloat(*k);
-  distance = msg::toFloat(*d);
+  if (!bike || bike->destroying()) return nullptr;
+  return bike->getComponent<RunMotorcycle>();
+}
+
+bool Game::readSpeedometer(float& kph, float& distance) const {
+  RunMotorcycle* m = playerMotorcycle();
+  if (!m) return false;  // the controller removed itself after a crash
+  kph = m->getKPH();
+  distance = m->getDistance();
   return true;
 }
 
@@ -780,7 +798,7 @@ int Game::SavePlayerGameInfo() {
   if (coin) {
     store->Give(coin, float(coins));
     store->Save();
-    coinsCredited() += coins;
+    engine().local<RunRecord>().coinsCredited += coins;
   } else {
     log::warning("Game: no store; " + std::to_string(coins) + " coins could not be credited");
     coins = 0;

@@ -1,7 +1,7 @@
 #include "world/CowController.h"
 
 #include "platform/Engine.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "platform/physics/Contact.h"
 
 namespace sk {
@@ -13,7 +13,7 @@ void CowController::describe(Fields<CowController>& f) {
 }
 
 void CowController::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _game = findRun(engine());
   _camara = engine().find("Main Camera");
   Random& r = engine().random();
   _AIzq = r.range(1, 3) == 2;
@@ -24,7 +24,7 @@ void CowController::awake() {
 }
 
 GameObject* CowController::rider() {
-  if (Game* g = _game.get())
+  if (RunLink* g = _game.get())
     if (GameObject* p = g->getPlayerCar()) return p;
   if (!rider_) rider_ = engine().findWithTag("PlayerCar");
   return rider_.get();
@@ -55,7 +55,7 @@ void CowController::update() {
       t.setPosition(target);
       if (!YaRoto) {
         YaRoto = true;
-        if (Game* g = _game.get()) g->setCrashGlass(true);
+        if (RunLink* g = _game.get()) g->setCrashGlass(true);
         engine().destroy(&gameObject());
       }
     } else {

@@ -1,6 +1,7 @@
 #include "world/DetectInTunnel.h"
 
-#include "motorcycle/CameraController.h"
+#include "core/Links.h"
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -27,8 +28,8 @@ void DetectInTunnel::onTriggerEnter(Collider& other) {
 void DetectInTunnel::toggle() {
   if (!_daynight) _daynight = engine().find("Daylight");
   LightTunnel* lights = _daynight ? _daynight->getComponent<LightTunnel>() : nullptr;
-  CameraController* cam = nullptr;
-  if (GameObject* c = engine().find("Main Camera")) cam = c->getComponent<CameraController>();
+  ChaseCamera* cam = nullptr;
+  if (GameObject* c = engine().find(names::kMainCamera)) cam = c->getComponent<ChaseCamera>();
   bool inside = cam && cam->getCamInTunnel();
   if (inside) {
     if (lights) lights->setInTunnelLight(false);

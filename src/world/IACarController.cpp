@@ -9,7 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "world/CowController.h"
 #include "world/WorldReport.h"
 
@@ -80,7 +80,7 @@ float IACarController::laneSpeedInitial(int lane) {
 float IACarController::brakeFactor(float k, float dt) { return std::max(0.f, 1.f - k * dt); }
 
 void IACarController::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _game = findRun(engine());
   _gameMode = Configuration::Instance().getGameMode();
   lanes_ = LaneGeometry::of(_game.get());
   _desplazamientoCarril = lanes_.laneWidth() * 0.5f;
@@ -91,7 +91,7 @@ void IACarController::awake() {
   if (auto* s = gameObject().getComponent<AudioSource>()) s->setEnabled(false);
   // Traffic vehicles all come from the pool, made before the first run; any made later
   // (outside blocks) would be traffic created during a run.
-  auto& rc = worldreport::counters();
+  auto& rc = worldreport::counters(engine());
   Transform* root = transform().root();
   if (rc.runStarted && !(root && root->gameObject().tag == "IACarBlock")) ++rc.trafficCreatedDuringRun;
   if (_lights.XenonLeft && _lights.XenonRight) {
@@ -112,7 +112,7 @@ float IACarController::width() const {
 }
 
 GameObject* IACarController::rider() {
-  if (Game* g = _game.get()) return g->getPlayerCar();
+  if (RunLink* g = _game.get()) return g->getPlayerCar();
   if (!rider_) rider_ = engine().findWithTag("PlayerCar");
   return rider_.get();
 }

@@ -2,7 +2,8 @@
 
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
-#include "run/Game.h"
+#include "core/Links.h"
+#include "core/Names.h"
 #include "platform/physics/Contact.h"
 #include "world/IACarController.h"
 
@@ -15,7 +16,18 @@ void IACarDelete::describe(Fields<IACarDelete>& f) {
 }
 
 void IACarDelete::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _game = findRun(engine());
+}
+
+void IACarDelete::start() {
+  // The volume follows the player only: on the race opponent (the same template, tagged once
+  // it is made) it would take back traffic the opponent passed, still in front of the player.
+  if (followPlayer) return;
+  for (Transform* t = transform().parent(); t; t = t->parent())
+    if (t->gameObject().compareTag(tags::kIACarRace)) {
+      gameObject().setActive(false);
+      return;
+    }
 }
 
 GameObject* IACarDelete::rider() {
@@ -24,7 +36,7 @@ GameObject* IACarDelete::rider() {
     for (Transform* t = transform().parent(); t; t = t->parent())
       if (t->gameObject().tag == "PlayerCar" || t->gameObject().tag == "IACarRace") return &t->gameObject();
   }
-  if (Game* g = _game.get())
+  if (RunLink* g = _game.get())
     if (GameObject* p = g->getPlayerCar()) return p;
   if (!rider_) rider_ = engine().findWithTag("PlayerCar");
   return rider_.get();

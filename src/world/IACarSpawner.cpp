@@ -8,7 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "core/PrefabsList.h"
 #include "platform/physics/Contact.h"
 #include "world/IACarController.h"
@@ -49,12 +49,12 @@ void IACarSpawner::describe(Fields<IACarSpawner>& f) {
 }
 
 void IACarSpawner::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _game = findRun(engine());
   _gameMode = Configuration::Instance().getGameMode();
   bool race = _gameMode == eGameMode::Race || _gameMode == eGameMode::RaceT;
   _modeOptions = race ? RaceModeOptions : TimeModeOptions;
   hasOptions = true;
-  if (Game* g = _game.get()) _modoDebug = g->GetModoDebug();
+  if (RunLink* g = _game.get()) _modoDebug = g->GetModoDebug();
   lanes_ = LaneGeometry::of(_game.get());
   _anchoCarril = lanes_.laneWidth();
   _desplazamientoCarril = _anchoCarril * 0.5f;
@@ -136,14 +136,14 @@ float IACarSpawner::batchSize() const {
       return _CurveSpawner.evaluate(_TimerControl);
     default: {
       int checkpoints = 0;
-      if (Game* g = _game.get()) checkpoints = g->getCheckPointCount();
+      if (RunLink* g = _game.get()) checkpoints = g->getCheckPointCount();
       return _CurveSpawner.evaluate(_TimerControl) + float(checkpoints);
     }
   }
 }
 
 GameObject* IACarSpawner::takeVehicle() {
-  if (Game* g = _game.get()) return g->getIACar();
+  if (RunLink* g = _game.get()) return g->getIACar();
   // No run manager (a bare scene): the pool object alone.
   if (GameObject* o = engine().find("IACarPool"))
     if (auto* pool = o->getComponent<IACarsPool>()) return pool->getIACar();
@@ -187,7 +187,7 @@ void IACarSpawner::placeVehicle(IACarController& car, Vec3 pos, int laneIndex) {
   } else {
     car._forward = true;
   }
-  ++worldreport::counters().vehiclesPlaced;
+  ++worldreport::counters(engine()).vehiclesPlaced;
 }
 
 int IACarSpawner::SpawnIACars() {
@@ -266,7 +266,7 @@ bool IACarSpawner::spawnBlockIACars(float riderZ) {
   if (t.empty()) return false;
   GameObject* block = engine().instantiate(t, Vec3{0, 0, riderZ + 250.f}, Quat{});
   if (!block) return false;
-  ++worldreport::counters().blocksPlaced;
+  ++worldreport::counters(engine()).blocksPlaced;
   float finalZ = 0;
   if (auto* ctrl = block->getComponent<IaCarBlockController>()) finalZ = ctrl->getFinalPos().z;
   transform().setParent(&block->transform(), false);

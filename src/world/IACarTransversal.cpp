@@ -15,7 +15,7 @@ SK_REGISTER_COMPONENT(IACarTransversal)
 void IACarTransversal::awake() {
   _forward = false;
   hits_.reserve(8);
-  ++worldreport::counters().crossingCars;
+  ++worldreport::counters(engine()).crossingCars;
 }
 
 bool IACarTransversal::obstacleAhead() {

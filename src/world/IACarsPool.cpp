@@ -92,7 +92,7 @@ GameObject* IACarsPool::getIACar() {
 }
 
 void IACarsPool::init() {
-  worldreport::counters().runStarted = true;
+  worldreport::counters(engine()).runStarted = true;
   for (int slot = 0; slot < int(pool.size()); ++slot) {
     IACarController* c = controller(slot);
     if (!c) continue;

@@ -6,11 +6,12 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/Collider.h"
-#include "run/Game.h"
+#include "core/Names.h"
 #include "core/PrefabsList.h"
 #include "platform/physics/Contact.h"
 #include "world/PerformanceScript.h"
 #include "world/RoadSequence.h"
+#include "world/RoadSequencer.h"
 #include "world/WorldReport.h"
 
 namespace sk {
@@ -27,7 +28,8 @@ void RoadSpawner::awake() {
   if (GameObject* fps = _FPS.get()) _PerformanceScript = fps->getComponent<PerformanceScript>();
   // A segment is being made: the run manager's kind is the kind of this segment (it is set
   // before the first stretch and before every later segment).
-  if (Game* g = Game::instance(); g && !gameObject().isPrototype()) worldreport::roadKindAdded(g->getRoadType());
+  if (RoadSequencer* seq = RoadSequencer::of(engine()); seq && !gameObject().isPrototype())
+    worldreport::roadKindAdded(engine(), seq->state.roadType);
 }
 
 void RoadSpawner::onTriggerEnter(Collider& other) {
@@ -45,20 +47,17 @@ float RoadSpawner::frontZ() const {
 }
 
 GameObject* RoadSpawner::spawnRoad(Vec3 pos) {
-  Game* game = Game::instance();
-  if (!game) {
+  RoadSequencer* seq = RoadSequencer::of(engine());
+  if (!seq) {
     log::warning("RoadSpawner: no run manager \"Game\"; the road stops here");
     return nullptr;
   }
-  RoadSequenceState s{game->getRoadType(), game->getRoadCount(), game->getMaxRoadCount(), game->GetSecuencia()};
-  if (GameObject* sound = engine().find("SoundController"))
-    sound->sendMessage("playAmbientSound", static_cast<int>(s.roadType));
+  RoadSequenceState& s = seq->state;
+  if (GameObject* sound = engine().find(names::kSoundController))
+    sound->sendMessage(messages::kPlayAmbientSound, static_cast<int>(s.roadType));
   bool log3 = false;
   eRoadType kind = advanceRoadSequence(s, &log3);
   if (log3) log::debug("############# SECUENCIA 3 #############");
-  game->setRoadType(s.roadType);
-  game->setRoadCount(s.roadCount);
-  game->setMaxRoadCount(s.maxRoadCount);
 
   PrefabsList* list = PrefabsList::Instance();
   TemplateRef t = list ? list->getRandomRoad(kind) : TemplateRef{};

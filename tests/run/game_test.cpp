@@ -187,15 +187,13 @@ TEST(GameCountdown, TutorialOverlayHoldsTheCountdown) {
 }
 
 TEST(GameCountdown, ReportListsTheStatesWithTheirTimes) {
-  report::enable(true);
-  report::clear();
   {
-    RunWorld w;
+    RunWorld w("RunFixture", [](Engine& e) { report::enable(e, true); });
     ASSERT_TRUE(w.untilPlay());
     w.bike()->kph = 120;
     w.bike()->distance = 1;
     w.frames(30);
-    nlohmann::json r = report::build();
+    nlohmann::json r = report::build(*w.engine);
     ASSERT_TRUE(r["states"].is_array());
     ASSERT_GE(r["states"].size(), 2u);
     EXPECT_EQ(r["states"][0]["state"], "begin");
@@ -208,8 +206,6 @@ TEST(GameCountdown, ReportListsTheStatesWithTheirTimes) {
     EXPECT_FLOAT_EQ(r["distance"].get<float>(), 30);
     EXPECT_TRUE(r["coins_credited"].is_number_integer());
   }
-  report::clear();
-  report::enable(false);
 }
 
 // ---- states and transitions ----
