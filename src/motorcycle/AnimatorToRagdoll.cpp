@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/Names.h"
 #include "motorcycle/RiderAnimator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -13,18 +14,17 @@
 namespace sk {
 
 namespace {
-// Riders of the player's motorcycle thrown in this process, for the run report.
-int& playerRidersThrown() {
-  static int n = 0;
-  return n;
-}
+// Riders of the player's motorcycle thrown by this engine, for the run report.
+struct Throws {
+  int player = 0;
+};
 
-[[maybe_unused]] const bool kReportRegistered = report::addContributor("crash", [](nlohmann::json& out) {
-  out["crashed"] = playerRidersThrown() > 0;
+[[maybe_unused]] const bool kReportRegistered = report::addContributor("crash", [](const Engine& e, nlohmann::json& out) {
+  out["crashed"] = e.local<Throws>().player > 0;
 });
 }  // namespace
 
-int AnimatorToRagdoll::playerThrowCount() { return playerRidersThrown(); }
+int AnimatorToRagdoll::playerThrowCount(const Engine& e) { return e.local<Throws>().player; }
 
 void AnimatorToRagdoll::describe(Fields<AnimatorToRagdoll>& f) {
   f.field("target", &AnimatorToRagdoll::target)
@@ -139,7 +139,7 @@ void AnimatorToRagdoll::setAnimationTurn(float _val) {
 void AnimatorToRagdoll::SetChildRigidBodiesKinimatic(bool isKinematic) {
   if (!isKinematic) {
     Transform* bike = transform().parent();
-    if (!ragdoll_ && bike && bike->gameObject().compareTag("PlayerCar")) ++playerRidersThrown();
+    if (!ragdoll_ && bike && bike->gameObject().compareTag(tags::kPlayerCar)) ++engine().local<Throws>().player;
     transform().setParent(nullptr);
     ragdoll_ = true;
   }

@@ -13,6 +13,8 @@
 
 namespace sk {
 
+class Engine;
+
 class Collider;
 class Rigidbody;
 class RiderAnimator;
@@ -59,7 +61,7 @@ class AnimatorToRagdoll : public Component, public AnimatorIK, public RagdollRid
   // True once the rider left the motorcycle.
   bool isRagdoll() const { return ragdoll_; }
   // How many riders of the player's motorcycle left it in this process.
-  static int playerThrowCount();
+  static int playerThrowCount(const Engine& e);
 
  private:
   Handle<GameObject> game_;  // the run manager's object, if in a run

@@ -109,7 +109,7 @@ struct FieldCodec<drive::Handling> {
   }
 };
 
-// ---- the run report: the player's motorcycles of this process ----
+// ---- the run report: the player's motorcycles of this engine ----
 
 namespace {
 
@@ -117,14 +117,11 @@ struct RideFigures {
   float maxKph = 0;
   int gearChanges = 0;
 };
-RideFigures& rideFigures() {
-  static RideFigures f;
-  return f;
-}
 
-[[maybe_unused]] const bool kReportRegistered = report::addContributor("motorcycle", [](nlohmann::json& out) {
-  out["max_kph"] = rideFigures().maxKph;
-  out["gear_changes"] = rideFigures().gearChanges;
+[[maybe_unused]] const bool kReportRegistered = report::addContributor("motorcycle", [](const sk::Engine& e, nlohmann::json& out) {
+  const RideFigures& f = e.local<RideFigures>();
+  out["max_kph"] = f.maxKph;
+  out["gear_changes"] = f.gearChanges;
 });
 
 const Color kRed{1, 0, 0, 1};
@@ -224,7 +221,7 @@ void CarController::start() {
       if (Light* light = l.get()) light->setEnabled(false);
   }
   // 2.
-  engine._carType = _carType;
+  engine.setCarType(_carType, Configuration::Instance().getCoeficienteUpgrade(_carType));
   if (Rigidbody* rb = body()) rb->centerOfMass = {0, 0.1f, 0};
   speedometer = Speedometer{};
   inputer = Inputer{};
@@ -321,7 +318,7 @@ void CarController::driveStep(float dt) {
   engine.RPM = CalcEngineRPM(engine.currentGear);
   ShiftGears();
   if (isPlayer()) {
-    RideFigures& fig = rideFigures();
+    RideFigures& fig = world().local<RideFigures>();
     fig.maxKph = std::max(fig.maxKph, speedometer.KPH);
   }
 
@@ -365,7 +362,7 @@ void CarController::ShiftGears() {
   WheelCollider* wc = wheelR.collider.get();
   if (engine.shift(wc ? wc->rpm() : 0.f)) {
     ++gearChanges_;
-    if (isPlayer()) ++rideFigures().gearChanges;
+    if (isPlayer()) ++world().local<RideFigures>().gearChanges;
   }
 }
 
@@ -437,7 +434,7 @@ void CarController::setearValAnimacion(const std::string& Anim) {
 }
 
 void CarController::loadUpgrades() {
-  engine._carType = _carType;
+  engine.setCarType(_carType, Configuration::Instance().getCoeficienteUpgrade(_carType));
   if (isPlayer()) {
     auto level = [this](eUpgradeType kind) {
       Market::Store* store = Market::Store::Instance();
