@@ -81,8 +81,8 @@ void AnimatorToRagdoll::start() {
   Transform* hip = transform().findInTree("hip");
   _hip = hip ? &hip->gameObject() : nullptr;
   targetPoint = _POV;
-  bool inRun = engine().find("Game") != nullptr;
-  searchTag = inRun ? "IACar" : "MainCamera";
+  bool inRun = engine().find(names::kGame) != nullptr;
+  searchTag = inRun ? tags::kIACar : tags::kMainCamera;
   DistanciaPOV = inRun ? 10.f : 0.f;
   invokeRepeating("ScanForTarget", 0, scanFrequency);
 }
@@ -126,7 +126,7 @@ void AnimatorToRagdoll::ScanForTarget() {
 }
 
 void AnimatorToRagdoll::setSitDown(ePlayerCarType car) {
-  if (!game_) game_ = engine().find("Game");
+  if (!game_) game_ = engine().find(names::kGame);
   const char* state = sitDownState(car, game_.get() != nullptr);
   _nameAnimation = state;
   if (RiderAnimator* a = _animador.get(); a && !a->IsInState(0, state)) a->Play(state, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
@@ -107,7 +108,7 @@ void CameraController::start() {
 }
 
 void CameraController::init() {
-  if (GameObject* p = engine().findWithTag("PrefabsList")) _PrefabsList = p->getComponent<PrefabsList>();
+  if (GameObject* p = engine().findWithTag(tags::kPrefabsList)) _PrefabsList = p->getComponent<PrefabsList>();
   resetView();
   // A new run starts on a freshly built road, outside any tunnel: a flag left from the last run
   // would turn the next tunnel entry into an exit. A revive stays where the rider fell, so it
@@ -128,7 +129,7 @@ void CameraController::setPlayerCar(GameObject* followed) {
   _playerCar = followed;
   if (!followed) return;
   Vec3 p = followed->transform().position();
-  if (followed->compareTag("Conductor")) {
+  if (followed->compareTag(tags::kConductor)) {
     float dt = engine().time().deltaTime;
     transform().setPosition(moveTowards(transform().position(), {p.x, p.y + 10, p.z - 10}, dt * _tiempoLerp));
   } else {
@@ -149,7 +150,7 @@ void CameraController::ParentControl() {
   Camara* cam = current();
   if (!cam) return;
   if (cam->_ParentCar) {
-    if (GameObject* car = engine().findWithTag("PlayerCar")) {
+    if (GameObject* car = engine().findWithTag(tags::kPlayerCar)) {
       transform().setParent(&car->transform());
       update();
       setEnabled(false);

@@ -186,8 +186,8 @@ void CarController::describe(Fields<CarController>& f) {
 // ---- helpers ----
 
 Rigidbody* CarController::body() const { return gameObject().getComponent<Rigidbody>(); }
-bool CarController::isPlayer() const { return gameObject().compareTag("PlayerCar"); }
-bool CarController::isOpponent() const { return gameObject().compareTag("IACarRace"); }
+bool CarController::isPlayer() const { return gameObject().compareTag(tags::kPlayerCar); }
+bool CarController::isOpponent() const { return gameObject().compareTag(tags::kIACarRace); }
 
 bool CarController::isOwn(const Collider* c) const {
   if (!c) return false;
@@ -196,7 +196,7 @@ bool CarController::isOwn(const Collider* c) const {
 }
 
 void CarController::findConductor(const char* parentTag, Handle<GameObject>& slot) {
-  world().findGameObjectsWithTag("Conductor", conductors_);
+  world().findGameObjectsWithTag(tags::kConductor, conductors_);
   for (GameObject* o : conductors_) {
     Transform* p = o->transform().parent();
     if (p && p->gameObject().compareTag(parentTag)) slot = o;
@@ -226,7 +226,7 @@ void CarController::start() {
   speedometer = Speedometer{};
   inputer = Inputer{};
   // 3.
-  if (GameObject* p = e.findWithTag("PrefabsList"))
+  if (GameObject* p = e.findWithTag(tags::kPrefabsList))
     if (auto* list = p->getComponent<PrefabsList>()) {
       _sparkPrefab = list->getSpark();
       _FlamesPrefab = list->getCarFlames();
@@ -244,8 +244,8 @@ void CarController::start() {
   } else {
     setPlayerColor(config.getPlayerCarColor(_carType));
     wheelR.setSkidmark();
-    if (!e.find("garage new"))
-      if (GameObject* cam = e.find("Main Camera")) _camara = cam->getComponent<CameraController>();
+    if (!e.find(names::kGarageNew))
+      if (GameObject* cam = e.find(names::kMainCamera)) _camara = cam->getComponent<CameraController>();
   }
   // 6.
   if (CameraController* cam = _camara.get()) {
@@ -255,7 +255,7 @@ void CarController::start() {
   // 7.
   EsMoto = true;
   // 8.
-  if (GameObject* s = e.find("SoundController"))
+  if (GameObject* s = e.find(names::kSoundController))
     if (auto* sound = s->getComponent<SoundController>()) sound->playAllSound();
   // 9.
   startRoutine(FindPlayerCarAsync());
@@ -263,7 +263,7 @@ void CarController::start() {
 }
 
 Routine CarController::FindPlayerCarAsync() {
-  const char* wanted = isPlayer() ? "IACarRace" : "PlayerCar";
+  const char* wanted = isPlayer() ? tags::kIACarRace : tags::kPlayerCar;
   while (!_oponentCar) {
     if (GameObject* o = world().findWithTag(wanted))
       if (o != &gameObject()) _oponentCar = o->getComponent<CarController>();
@@ -297,7 +297,7 @@ void CarController::update() {
         break;
       }
   }
-  if (!_Conductor) findConductor("PlayerCar", _Conductor);
+  if (!_Conductor) findConductor(tags::kPlayerCar, _Conductor);
 
   // The horn control reaches the horn once per press.
   bool horn = inputer.horn;
@@ -558,7 +558,7 @@ void CarController::tocarBocina() {
   for (const RaycastHit& hit : hits_) {
     GameObject* o = hit.gameObject();
     if (Rigidbody* rb = hit.rigidbody) o = &rb->gameObject();
-    if (o && o->compareTag("IACar"))
+    if (o && o->compareTag(tags::kIACar))
       if (auto* car = o->getComponent<TrafficVehicle>()) car->darLugar();
   }
 }
@@ -598,7 +598,7 @@ void CarController::onCollisionEnter(const Collision& c) { applyContactRules(c);
 void CarController::onCollisionStay(const Collision& c) {
   if (!isPlayer() || !c.gameObject) return;
   GameObject* other = c.rigidbody ? &c.rigidbody->gameObject() : c.gameObject;
-  if (!other->compareTag("IACar") && !other->compareTag("IACarRace")) return;
+  if (!other->compareTag(tags::kIACar) && !other->compareTag(tags::kIACarRace)) return;
   Rigidbody* rb = body();
   if (!rb) return;
   Vec3 p = transform().position();
@@ -614,15 +614,15 @@ void CarController::applyContactRules(const Collision& c) {
   GameObject* other = c.rigidbody ? &c.rigidbody->gameObject() : c.gameObject;
   GameObject* root = rootOf(c.gameObject);
   float k = speedometer.KPH, a = std::fabs(k);
-  bool isTraffic = other->compareTag("IACar") || (root && root->compareTag("IACarBlock"));
+  bool isTraffic = other->compareTag(tags::kIACar) || (root && root->compareTag(tags::kIACarBlock));
   auto halve = [rb] {
     if (rb) rb->setVelocity(rb->velocity() * 0.5f);
   };
 
   if (!isTraffic) {
     // 1. A crossing car or a cow hurts the player's motorcycle only.
-    if (other->name == "Transversal Car" || other->compareTag("cow") || c.gameObject->name == "Transversal Car" ||
-        c.gameObject->compareTag("cow")) {
+    if (other->name == names::kTransversalCar || other->compareTag(tags::kCow) || c.gameObject->name == names::kTransversalCar ||
+        c.gameObject->compareTag(tags::kCow)) {
       if (isPlayer()) game->reduceHealth(a);
       halve();
       game->playCrashSound();
@@ -632,7 +632,7 @@ void CarController::applyContactRules(const Collision& c) {
     // 2.
     TrafficVehicle* traffic = other->getComponent<TrafficVehicle>();
     if (!traffic) traffic = c.gameObject->getComponent<TrafficVehicle>();
-    bool block = root && root->compareTag("IACarBlock");
+    bool block = root && root->compareTag(tags::kIACarBlock);
     if (traffic && !traffic->getCollision()) traffic->setCollision();
     if (isPlayer() && (block || (traffic && !traffic->getPlayerCarCollision()))) {
       if (traffic) traffic->setPlayerCarCollision();
@@ -674,11 +674,11 @@ void CarController::applyContactRules(const Collision& c) {
   }
 
   // 4. / 5. The two motorcycles of a race push apart.
-  if (other->compareTag("IACarRace")) {
+  if (other->compareTag(tags::kIACarRace)) {
     _choquePlayerIA = other->transform().position().x < transform().position().x ? 1 : -1;
     game->playCrashSound();
     makeSpark(c);
-  } else if (other->compareTag("PlayerCar")) {
+  } else if (other->compareTag(tags::kPlayerCar)) {
     _choquePlayerIA = other->transform().position().x < transform().position().x ? 1 : -1;
     makeSpark(c);
   }
@@ -707,8 +707,8 @@ void CarController::throwRider() {
   Vec3 p = transform().position();
   // 1. The environment under the motorcycle.
   eEnvironment env = eEnvironment::Field;
-  for (GameObject* road : e.findGameObjectsWithTag("Road")) {
-    if (road->name != "RoadBody") continue;
+  for (GameObject* road : e.findGameObjectsWithTag(tags::kRoad)) {
+    if (road->name != names::kRoadBody) continue;
     float z = road->transform().position().z;
     if (z < p.z && p.z < z + kEnvironmentSpan)
       if (auto* rt = road->getComponent<RoadEnvironment>()) env = rt->getEnvironment();
@@ -721,7 +721,7 @@ void CarController::throwRider() {
   if (RunLink* game = _game.get()) game->setRevivePosition(p);
   ChocoLaMoto = true;
   // 4. The camera follows the rider's hip from now on.
-  if (GameObject* player = e.findWithTag("PlayerCar")) {
+  if (GameObject* player = e.findWithTag(tags::kPlayerCar)) {
     std::vector<Transform*> hips;
     player->transform().findAllInTree("hip", hips);
     for (Transform* hip : hips) {

@@ -1,5 +1,6 @@
 #include "motorcycle/OvertakeCollider.h"
 
+#include "core/Names.h"
 #include "motorcycle/CarController.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
@@ -11,12 +12,12 @@ namespace sk {
 void OvertakeCollider::onTriggerExit(Collider& other) {
   if (!isActiveAndEnabled()) return;
   Transform* parent = transform().parent();
-  if (!parent || !parent->gameObject().compareTag("PlayerCar")) return;
+  if (!parent || !parent->gameObject().compareTag(tags::kPlayerCar)) return;
   // A vehicle's collider may sit on a child of the tagged vehicle.
   GameObject* car = &other.gameObject();
-  if (!car->compareTag("IACar"))
+  if (!car->compareTag(tags::kIACar))
     if (Rigidbody* rb = other.attachedRigidbody()) car = &rb->gameObject();
-  if (!car->compareTag("IACar")) return;
+  if (!car->compareTag(tags::kIACar)) return;
   RunLink* run = runOf(run_, engine());
   if (!run) return;
   auto* traffic = car->getComponent<TrafficVehicle>();

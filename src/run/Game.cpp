@@ -243,10 +243,10 @@ void Game::awake() {
   gameState = GameState(&e);
   setMusic(true);
   Configuration& cfg = Configuration::Instance();
-  if (GameObject* m = e.find("MusicSource"))
+  if (GameObject* m = e.find(names::kMusicSource))
     if (auto* src = m->getComponent<AudioSource>()) src->volume = cfg.getMusicInGame() ? 1.f : 0.f;
   e.audio().setListenerVolume(cfg.getSound() ? 1.f : 0.f);
-  if (GameObject* p = e.findWithTag("PrefabsList")) _PrefabsList = p->getComponent<PrefabsList>();
+  if (GameObject* p = e.findWithTag(tags::kPrefabsList)) _PrefabsList = p->getComponent<PrefabsList>();
   createTrafficPool(MaxIACarPool);
   backUpInitialMul = CheckpointInitialMultiplicator;
   init();
@@ -288,8 +288,8 @@ void Game::init() {
   _healt = MaxHealth;
   _coinsCredited = false;
   // 6. Re-tag first so that no road spawner finds a dying marker.
-  for (GameObject* o : e.findGameObjectsWithTag("frontLimit")) {
-    o->tag = "Untagged";
+  for (GameObject* o : e.findGameObjectsWithTag(tags::kFrontLimit)) {
+    o->tag = tags::kUntagged;
     e.destroy(o);
   }
   // 7.
@@ -302,9 +302,9 @@ void Game::init() {
   // 9.-10.
   crearPlayerCar(false);
   crearRoad();
-  if (GameObject* spawner = e.find("IACarSpawner")) {
+  if (GameObject* spawner = e.find(names::kIACarSpawner)) {
     if (GameObject* bike = _playerCar.get()) spawner->transform().setPosition({10, 0, bike->transform().position().z + 10});
-    spawner->sendMessage("resetDistanceBlock");
+    spawner->sendMessage(messages::kResetDistanceBlock);
   }
   // 11.
   if (GameMode == eGameMode::RaceT) crearIACarRaceT();
@@ -312,16 +312,16 @@ void Game::init() {
   // 12.-13.
   initTrafficPool();
   _maxPosOppositeDistance = AnchoRoad * 0.4f;
-  _hud = e.findWithTag("HUD");
+  _hud = e.findWithTag(tags::kHud);
   // 14.-15.
   placeCheckpoint();
   CheckpointInitialMultiplicator = backUpInitialMul;
   // 16.
-  sendTo(e, "IACarSpawner", "resetDifficultyLevel");
-  sendTo(e, "Daylight", "setInTunnelLight", false);
-  sendTo(e, "Main Camera", "init");
+  sendTo(e, names::kIACarSpawner, messages::kResetDifficultyLevel);
+  sendTo(e, names::kDaylight, messages::kSetInTunnelLight, false);
+  sendTo(e, names::kMainCamera, messages::kInit);
   // 17. The race judge, if there is one, learns of the new run.
-  gameObject().sendMessage("OnGameInitialized", static_cast<Component*>(this));
+  gameObject().sendMessage(messages::kOnGameInitialized, static_cast<Component*>(this));
   // 18.
   showHiScore = true;
 }
@@ -358,7 +358,7 @@ GameObject* Game::createRider(ePlayerConductorType type, GameObject& bike, int s
   }
   GameObject* rider = engine().instantiate(t, bike.transform().position(), Quat{});
   if (!rider) return nullptr;
-  if (sitDownCarType >= 0) rider->sendMessage("setSitDown", sitDownCarType);
+  if (sitDownCarType >= 0) rider->sendMessage(messages::kSetSitDown, sitDownCarType);
   rider->transform().rotate({0, 180, 0});
   rider->transform().setParent(&bike.transform());
   return rider;
@@ -372,10 +372,10 @@ void Game::crearPlayerCar(bool revive) {
   _playerConductor.reset();
   _playerCarController.reset();
   viendoVideo = false;
-  for (GameObject* o : e.findGameObjectsWithTag("Conductor")) e.destroy(o);
+  for (GameObject* o : e.findGameObjectsWithTag(tags::kConductor)) e.destroy(o);
 
   if (!_PrefabsList)
-    if (GameObject* p = e.findWithTag("PrefabsList")) _PrefabsList = p->getComponent<PrefabsList>();
+    if (GameObject* p = e.findWithTag(tags::kPrefabsList)) _PrefabsList = p->getComponent<PrefabsList>();
   PrefabsList* list = _PrefabsList.get();
   TemplateRef bikeTemplate = list ? list->getPlayerCar(PlayerCarType) : TemplateRef();
   if (bikeTemplate.empty()) {
@@ -401,17 +401,17 @@ void Game::crearPlayerCar(bool revive) {
   // Sound is heard from the player's motorcycle.
   if (auto* listener = bike->getComponent<AudioListener>()) listener->setEnabled(true);
   Component* controller = carControllerOf(bike);
-  if (GameObject* cam = e.findWithTag("MainCamera")) {
-    cam->sendMessage("setPlayerCar", bike);
-    cam->sendMessage("setPlayerWinner", controller);
+  if (GameObject* cam = e.findWithTag(tags::kMainCamera)) {
+    cam->sendMessage(messages::kSetPlayerCar, bike);
+    cam->sendMessage(messages::kSetPlayerWinner, controller);
   }
   setPlayerWinner(controller);
 }
 
 void Game::crearRoad() {
   Engine& e = engine();
-  if (GameObject* old = e.find("Roads")) e.destroy(old);
-  GameObject* roads = e.createObject("Roads");
+  if (GameObject* old = e.find(names::kRoads)) e.destroy(old);
+  GameObject* roads = e.createObject(names::kRoads);
   PrefabsList* list = _PrefabsList.get();
   float z = 0;
   for (int i = 0; i < kFirstRoadSegments && list; ++i) {
@@ -419,7 +419,7 @@ void Game::crearRoad() {
     if (t.empty()) break;
     GameObject* segment = e.instantiate(t, {0, 0, z}, Quat{}, &roads->transform());
     if (!segment) break;
-    if (Transform* front = segment->transform().find("FrontLimit")) {
+    if (Transform* front = segment->transform().find(names::kFrontLimit)) {
       z = front->position().z;
     } else {
       log::error("Game: road segment " + t.name + " has no \"FrontLimit\" child; the road stops here");
@@ -441,7 +441,7 @@ void Game::crearIACarRaceT() {
 
 GameObject* Game::spawnOpponent(ePlayerCarType type) {
   Engine& e = engine();
-  if (GameObject* old = e.findWithTag("IACarRace")) e.destroy(old);
+  if (GameObject* old = e.findWithTag(tags::kIACarRace)) e.destroy(old);
   if (GameObject* old = iacar.get()) e.destroy(old);
   iacar.reset();
   _IACarConductor.reset();
@@ -450,7 +450,7 @@ GameObject* Game::spawnOpponent(ePlayerCarType type) {
   if (t.empty()) return nullptr;
   GameObject* opponent = e.instantiate(t, {1.5f * laneWidth(), 0.1f, 50}, Quat{});
   if (!opponent) return nullptr;
-  opponent->tag = "IACarRace";
+  opponent->tag = tags::kIACarRace;
   opponent->name = "IACarRace";
   iacar = opponent;
   auto riderType = ePlayerConductorType(e.random().range(0, 4));
@@ -476,14 +476,14 @@ float Game::getCheckPointDistance() const {
 }
 
 float Game::getIACarDistance() const {
-  GameObject* opponent = engine().findWithTag("IACarRace");
+  GameObject* opponent = engine().findWithTag(tags::kIACarRace);
   GameObject* bike = _playerCar.get();
   if (!opponent || !bike) return 0;
   return opponent->transform().position().z - bike->transform().position().z;
 }
 
 float Game::getIACarPositionX() const {
-  GameObject* opponent = engine().findWithTag("IACarRace");
+  GameObject* opponent = engine().findWithTag(tags::kIACarRace);
   return opponent ? opponent->transform().position().x - 8 : 0;
 }
 
@@ -500,7 +500,7 @@ void Game::setPlayerWinner(Component* controller) {
 void Game::createTrafficPool(int count) {
   const ComponentType* type = ComponentRegistry::instance().find("IACarsPool");
   if (!type) return;
-  GameObject* pool = engine().createObject("IACarPool");
+  GameObject* pool = engine().createObject(names::kIACarPool);
   pool->setActive(false);
   Component* c = pool->addComponent("IACarsPool");
   if (const FieldDesc* size = type->findField("CantAutos"); c && size) {
@@ -519,13 +519,13 @@ void Game::instantiateIACars(int pCant) {
 }
 
 void Game::initTrafficPool() {
-  if (GameObject* pool = _iaCarsPool.get()) pool->sendMessage("init");
+  if (GameObject* pool = _iaCarsPool.get()) pool->sendMessage(messages::kInit);
 }
 
 GameObject* Game::getIACar() {
   GameObject* pool = _iaCarsPool.get();
   if (!pool) return nullptr;
-  MsgResult r = pool->sendMessage("getIACar");
+  MsgResult r = pool->sendMessage(messages::kGetIACar);
   if (!r) return nullptr;
   auto p = std::get_if<GameObject*>(&*r);
   return p ? *p : nullptr;
@@ -534,16 +534,16 @@ GameObject* Game::getIACar() {
 int Game::getIACarsActive() {
   GameObject* pool = _iaCarsPool.get();
   if (!pool) return 0;
-  MsgResult r = pool->sendMessage("cantIACarActive");
+  MsgResult r = pool->sendMessage(messages::kCantIACarActive);
   return r ? msg::toInt(*r) : 0;
 }
 
 void Game::clearTraffic(bool moveSpawnerToPlayer) {
   Engine& e = engine();
-  GameObject* spawner = e.find("IACarSpawner");
+  GameObject* spawner = e.find(names::kIACarSpawner);
   float playerZ = revivePosition.z;
   if (GameObject* bike = _playerCar.get()) playerZ = bike->transform().position().z;
-  for (GameObject* block : e.findGameObjectsWithTag("IACarBlock")) {
+  for (GameObject* block : e.findGameObjectsWithTag(tags::kIACarBlock)) {
     // The spawner may ride on a block: take it off before the block goes.
     if (spawner) {
       spawner->transform().setParent(nullptr);
@@ -551,7 +551,7 @@ void Game::clearTraffic(bool moveSpawnerToPlayer) {
     }
     e.destroy(block);
   }
-  for (GameObject* car : e.findGameObjectsWithTag("IACar")) {
+  for (GameObject* car : e.findGameObjectsWithTag(tags::kIACar)) {
     if (!car->transform().parent()) e.destroy(car);
     else if (moveSpawnerToPlayer) car->transform().setPosition({0, 0, 0});
   }
@@ -564,7 +564,7 @@ void Game::setGameState(eGameState pState) {
   GameObject* bike = _playerCar.get();
   if (getGameState() != eGameState::revive && pState == eGameState::revive && _timer == 0) {
     if (RunMotorcycle* m = playerMotorcycle()) m->StopEngine();
-    sendTo(e, "Labels", "showTimeup");
+    sendTo(e, names::kLabels, messages::kShowTimeup);
   }
   if (pState == eGameState::revive) {
     if (bike) revivePosition = bike->transform().position();
@@ -613,19 +613,19 @@ bool Game::readSpeedometer(float& kph, float& distance) const {
 void Game::update() {
   Engine& e = engine();
   float dt = e.time().deltaTime;
-  if (GameObject* rider = _playerConductor.get()) rider->sendMessage("setSitDown", int(PlayerCarType));
+  if (GameObject* rider = _playerConductor.get()) rider->sendMessage(messages::kSetSitDown, int(PlayerCarType));
 
-  GameObject* sound = e.find("SoundController");
+  GameObject* sound = e.find(names::kSoundController);
   auto soundPlaying = [sound]() -> std::optional<bool> {
     if (!sound) return std::nullopt;
-    MsgResult r = sound->sendMessage("isPlaying");
+    MsgResult r = sound->sendMessage(messages::kIsPlaying);
     if (!r) return std::nullopt;
     return msg::toBool(*r);
   };
 
   if (getGameState() != eGameState::play) {
     if (getGameState() == eGameState::begin) {
-      if (soundPlaying() == true) sound->sendMessage("stopAllSound");
+      if (soundPlaying() == true) sound->sendMessage(messages::kStopAllSound);
       if (!GetShowingTutorial()) countDownStep(dt);
     }
     return;
@@ -633,7 +633,7 @@ void Game::update() {
 
   float kph = 0, d = 0;
   if (readSpeedometer(kph, d)) scoreFrame(d, kph, dt, _playerCar->transform().position().x);
-  if (soundPlaying() == false) sound->sendMessage("playAllSound");
+  if (soundPlaying() == false) sound->sendMessage(messages::kPlayAllSound);
 
   if (!isRace(GameMode)) {
     _timer = _modoDebug ? _timer + dt : std::max(_timer - dt, 0.f);
@@ -651,9 +651,9 @@ void Game::countDownStep(float dt) {
   if (_countDownTime > 0.000005f) {
     ++_countDownCount;
     _countDownTime = 0;
-    sendTo(e, "CountDown", "setCount", _countDownCount);
+    sendTo(e, names::kCountDown, messages::kSetCount, _countDownCount);
   }
-  if (_countDownCount == 0) sendTo(e, "CountDown", "setCount", 0);
+  if (_countDownCount == 0) sendTo(e, names::kCountDown, messages::kSetCount, 0);
   if (_countDownCount == 4) {
     setGameState(eGameState::play);
     _countDownCount = 0;
@@ -708,12 +708,12 @@ void Game::addcheckPoint() {
   if (VdAds* ads = VdAds::Instance()) ads->GPUnlockIncrementalAchievement(Common::IDAchievementProStreetRacer(), 1);
   if (!isRace(GameMode)) {
     CheckpointInitialMultiplicator += CheckpointStepMultiplicator;
-    sendTo(engine(), "Labels", "enableCheckPointNotice");
+    sendTo(engine(), names::kLabels, messages::kEnableCheckPointNotice);
     return;
   }
   // A race: the player wins by crossing ahead of the opponent (or with no opponent left).
   GameObject* bike = _playerCar.get();
-  GameObject* opponent = engine().findWithTag("IACarRace");
+  GameObject* opponent = engine().findWithTag(tags::kIACarRace);
   bool ahead = bike && (!opponent || bike->transform().position().z > opponent->transform().position().z);
   if (!ahead || _playerWinRace) return;
   _playerWinRace = true;
@@ -758,13 +758,13 @@ void Game::addOppositeDistance(float d) {
 void Game::addDistanceIA(float d) { _distanceIA += d; }
 
 GameObject* Game::hudObject() {
-  if (!_hud) _hud = engine().findWithTag("HUD");
+  if (!_hud) _hud = engine().findWithTag(tags::kHud);
   return _hud.get();
 }
 
 void Game::setCrashGlass(bool val) {
   _CrashGlass = val;
-  if (GameObject* hud = hudObject()) hud->sendMessage("setCrashGlass", true);
+  if (GameObject* hud = hudObject()) hud->sendMessage(messages::kSetCrashGlass, true);
 }
 
 // ---- revive and end ----
@@ -780,8 +780,8 @@ void Game::setRevive() {
   initTrafficPool();
   _healt = MaxHealth;
   Engine& e = engine();
-  sendTo(e, "Main Camera", "init");
-  sendTo(e, "IACarSpawner", "resetDifficultyLevel");
+  sendTo(e, names::kMainCamera, messages::kInit);
+  sendTo(e, names::kIACarSpawner, messages::kResetDifficultyLevel);
   setGameState(eGameState::begin);
 }
 
@@ -803,11 +803,11 @@ int Game::SavePlayerGameInfo() {
     log::warning("Game: no store; " + std::to_string(coins) + " coins could not be credited");
     coins = 0;
   }
-  if (GameObject* board = engine().find("LeaderBoard")) {
-    board->sendMessage("reportScore", _score * CheckpointInitialMultiplicator);
-    board->sendMessage("reportMaxHighSpeedTime", _maxHighSpeedTime);
-    board->sendMessage("reportDistance", _distance);
-    board->sendMessage("reportOppositeDistance", _oppositeDistance);
+  if (GameObject* board = engine().find(names::kLeaderBoard)) {
+    board->sendMessage(messages::kReportScore, _score * CheckpointInitialMultiplicator);
+    board->sendMessage(messages::kReportMaxHighSpeedTime, _maxHighSpeedTime);
+    board->sendMessage(messages::kReportDistance, _distance);
+    board->sendMessage(messages::kReportOppositeDistance, _oppositeDistance);
   }
   return coins;
 }

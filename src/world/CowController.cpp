@@ -1,5 +1,6 @@
 #include "world/CowController.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "core/Links.h"
 #include "platform/physics/Contact.h"
@@ -14,7 +15,7 @@ void CowController::describe(Fields<CowController>& f) {
 
 void CowController::awake() {
   _game = findRun(engine());
-  _camara = engine().find("Main Camera");
+  _camara = engine().find(names::kMainCamera);
   Random& r = engine().random();
   _AIzq = r.range(1, 3) == 2;
   Vec3 p = transform().position();
@@ -26,7 +27,7 @@ void CowController::awake() {
 GameObject* CowController::rider() {
   if (RunLink* g = _game.get())
     if (GameObject* p = g->getPlayerCar()) return p;
-  if (!rider_) rider_ = engine().findWithTag("PlayerCar");
+  if (!rider_) rider_ = engine().findWithTag(tags::kPlayerCar);
   return rider_.get();
 }
 
@@ -44,7 +45,7 @@ void CowController::update() {
   if (z - riderZ > 800.f) return;  // too far ahead to matter yet
   if (CollisionOn) {
     t.rotate({2.5f, 5.f, 0}, false);
-    if (!_camara) _camara = engine().find("Main Camera");
+    if (!_camara) _camara = engine().find(names::kMainCamera);
     GameObject* cam = _camara.get();
     if (!cam) return;
     Vec3 target = cam->transform().position();
@@ -80,10 +81,10 @@ void CowController::trigger() {
 void CowController::onCollisionEnter(const Collision& c) {
   GameObject* o = otherObject(c);
   if (!o) return;
-  if (o->tag == "PlayerCar") {
+  if (o->tag == tags::kPlayerCar) {
     trigger();
     CollisionOn = true;
-  } else if (o->tag == "IACar") {
+  } else if (o->tag == tags::kIACar) {
     trigger();
     CollisionOn2 = true;
   }

@@ -12,10 +12,10 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(DetectInTunnel)
 
-void DetectInTunnel::awake() { _daynight = engine().find("Daylight"); }
+void DetectInTunnel::awake() { _daynight = engine().find(names::kDaylight); }
 
 void DetectInTunnel::onTriggerEnter(Collider& other) {
-  if (!touchedBy(other, "PlayerCar")) return;
+  if (!touchedBy(other, tags::kPlayerCar)) return;
   // A bike made of several colliders enters with each in the same step: one flip.
   Rigidbody* body = other.attachedRigidbody();
   double step = engine().time().fixedTime;
@@ -26,7 +26,7 @@ void DetectInTunnel::onTriggerEnter(Collider& other) {
 }
 
 void DetectInTunnel::toggle() {
-  if (!_daynight) _daynight = engine().find("Daylight");
+  if (!_daynight) _daynight = engine().find(names::kDaylight);
   LightTunnel* lights = _daynight ? _daynight->getComponent<LightTunnel>() : nullptr;
   ChaseCamera* cam = nullptr;
   if (GameObject* c = engine().find(names::kMainCamera)) cam = c->getComponent<ChaseCamera>();

@@ -34,11 +34,11 @@ GameObject* IACarDelete::rider() {
   if (!followPlayer) {
     // Riding on a bike: that bike is the rider.
     for (Transform* t = transform().parent(); t; t = t->parent())
-      if (t->gameObject().tag == "PlayerCar" || t->gameObject().tag == "IACarRace") return &t->gameObject();
+      if (t->gameObject().tag == tags::kPlayerCar || t->gameObject().tag == tags::kIACarRace) return &t->gameObject();
   }
   if (RunLink* g = _game.get())
     if (GameObject* p = g->getPlayerCar()) return p;
-  if (!rider_) rider_ = engine().findWithTag("PlayerCar");
+  if (!rider_) rider_ = engine().findWithTag(tags::kPlayerCar);
   return rider_.get();
 }
 
@@ -54,9 +54,9 @@ void IACarDelete::onTriggerEnter(Collider& other) {
   if (!r) return;
   GameObject& o = bodyObject(other);
   if (r->transform().position().z <= o.transform().position().z) return;  // still ahead
-  if (o.tag == "IACar") {
+  if (o.tag == tags::kIACar) {
     if (auto* car = o.getComponent<IACarController>(); car && car->getIsActive()) car->setIsActive(false);
-  } else if (o.name == "Transversal Car") {
+  } else if (o.name == names::kTransversalCar) {
     engine().destroy(&o);
   }
 }

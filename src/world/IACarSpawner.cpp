@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -87,7 +88,7 @@ void IACarSpawner::update() {
 
 void IACarSpawner::onTriggerEnter(Collider& other) {
   if (_modoDebug) return;
-  if (!touchedBy(other, "PlayerCar") && !touchedBy(other, "IACarRace")) return;
+  if (!touchedBy(other, tags::kPlayerCar) && !touchedBy(other, tags::kIACarRace)) return;
   // The bike's own body decides how fast it goes; a collider without one is not a rider.
   Rigidbody* body = other.attachedRigidbody();
   if (!body) return;
@@ -145,7 +146,7 @@ float IACarSpawner::batchSize() const {
 GameObject* IACarSpawner::takeVehicle() {
   if (RunLink* g = _game.get()) return g->getIACar();
   // No run manager (a bare scene): the pool object alone.
-  if (GameObject* o = engine().find("IACarPool"))
+  if (GameObject* o = engine().find(names::kIACarPool))
     if (auto* pool = o->getComponent<IACarsPool>()) return pool->getIACar();
   return nullptr;
 }
@@ -234,9 +235,9 @@ eEnvironment IACarSpawner::environmentAhead(eEnvironment fallback) {
   float P = transform().position().z + float(_modeOptions.LargoRoad) + 150.f;
   eEnvironment result = fallback;
   found_.clear();
-  engine().findGameObjectsWithTag("Road", found_);
+  engine().findGameObjectsWithTag(tags::kRoad, found_);
   for (GameObject* o : found_) {
-    if (o->name != "RoadBody") continue;
+    if (o->name != names::kRoadBody) continue;
     float z = o->transform().position().z;
     if (z < P && P < z + 200.f)
       if (auto* env = o->getComponent<RoadTypeEnvironment>()) result = env->getEnvironment();

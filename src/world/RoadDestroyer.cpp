@@ -1,5 +1,6 @@
 #include "world/RoadDestroyer.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "core/Links.h"
 #include "world/RoadTypeEnvironment.h"
@@ -11,8 +12,8 @@ SK_REGISTER_COMPONENT(RoadDestroyer)
 
 void RoadDestroyer::awake() {
   _game = findRun(engine());
-  if (Transform* b = transform().find("RoadBody")) body_ = b->gameObject().getComponent<RoadTypeEnvironment>();
-  if (Transform* front = transform().find("FrontLimit")) length_ = front->localPosition().z;
+  if (Transform* b = transform().find(names::kRoadBody)) body_ = b->gameObject().getComponent<RoadTypeEnvironment>();
+  if (Transform* front = transform().find(names::kFrontLimit)) length_ = front->localPosition().z;
 }
 
 bool RoadDestroyer::shouldRemove(eGameMode mode, float segmentZ, float bikeZ, bool crashed) {

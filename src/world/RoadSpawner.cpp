@@ -24,7 +24,7 @@ void RoadSpawner::describe(Fields<RoadSpawner>& f) {
 
 void RoadSpawner::awake() {
   _collision = false;
-  _FPS = engine().find("FPS");
+  _FPS = engine().find(names::kFps);
   if (GameObject* fps = _FPS.get()) _PerformanceScript = fps->getComponent<PerformanceScript>();
   // A segment is being made: the run manager's kind is the kind of this segment (it is set
   // before the first stretch and before every later segment).
@@ -33,8 +33,8 @@ void RoadSpawner::awake() {
 }
 
 void RoadSpawner::onTriggerEnter(Collider& other) {
-  if (other.gameObject().tag == "TunnelIn" || _collision) return;
-  if (!touchedBy(other, "PlayerCar") && !touchedBy(other, "IACarRace")) return;
+  if (other.gameObject().tag == tags::kTunnelIn || _collision) return;
+  if (!touchedBy(other, tags::kPlayerCar) && !touchedBy(other, tags::kIACarRace)) return;
   _collision = true;
   Vec3 p = transform().position();
   spawnRoad({p.x, p.y, frontZ()});
@@ -42,7 +42,7 @@ void RoadSpawner::onTriggerEnter(Collider& other) {
 
 float RoadSpawner::frontZ() const {
   float z = 0;
-  for (GameObject* o : engine().findGameObjectsWithTag("frontLimit")) z = std::max(z, o->transform().position().z);
+  for (GameObject* o : engine().findGameObjectsWithTag(tags::kFrontLimit)) z = std::max(z, o->transform().position().z);
   return z;
 }
 
@@ -65,13 +65,13 @@ GameObject* RoadSpawner::spawnRoad(Vec3 pos) {
     log::error(std::string("RoadSpawner: no road template of kind ") + roadTypeName(kind) + "; the road stops here");
     return nullptr;
   }
-  GameObject* roads = engine().find("Roads");
-  if (!roads) roads = engine().createObject("Roads");
+  GameObject* roads = engine().find(names::kRoads);
+  if (!roads) roads = engine().createObject(names::kRoads);
   return engine().instantiate(t, pos, transform().rotation(), &roads->transform());
 }
 
 void RoadSpawner::FrontLimitsDestroy() {
-  for (GameObject* o : engine().findGameObjectsWithTag("frontLimit")) engine().destroy(o);
+  for (GameObject* o : engine().findGameObjectsWithTag(tags::kFrontLimit)) engine().destroy(o);
 }
 
 }  // namespace sk
