@@ -329,7 +329,7 @@ void Autopilot::drive(CarController& car) {
   in.nitro = false;
 
   RunLink* game = car._game.get();
-  lanes_ = LaneGeometry::of(game);
+  lanes_ = LaneGeometry::of(car.world(), game);
   const int n = lanes_.laneCount;
   const float w = lanes_.roadWidth, laneW = lanes_.laneWidth();
   bool riding = true;

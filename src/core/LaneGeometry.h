@@ -3,6 +3,7 @@
 
 namespace sk {
 
+class Engine;
 class RunQueries;
 
 struct LaneGeometry {
@@ -13,8 +14,9 @@ struct LaneGeometry {
   // Centre of lane n (1-based).
   float laneCenter(int n) const { return laneWidth() * float(n) - laneWidth() * 0.5f; }
 
-  // The run's road (AnchoRoad, CantidadCarriles); the default road without a run.
-  static LaneGeometry of(const RunQueries* run);
+  // The run's road (AnchoRoad, CantidadCarriles); without a run, the road the segments are
+  // built for.
+  static LaneGeometry of(const Engine& e, const RunQueries* run);
 };
 
 }  // namespace sk

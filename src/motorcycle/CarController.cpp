@@ -26,6 +26,7 @@
 #include "core/Configuration.h"
 #include "core/Links.h"
 #include "core/Names.h"
+#include "core/RoadFigures.h"
 #include "core/PrefabsList.h"
 #include "services/VdAds.h"
 
@@ -129,7 +130,6 @@ const Color kBlack{0, 0, 0, 1};
 constexpr float kBrakeLightIntensity = 6.25f;
 constexpr float kNightTailLightIntensity = 0.5f;
 constexpr float kHornRange = 20.f;
-constexpr float kEnvironmentSpan = 200.f;
 constexpr float kSlideStep = 0.05f;
 
 bool nightMode() { return Configuration::Instance().getNightMode(); }
@@ -707,10 +707,11 @@ void CarController::throwRider() {
   Vec3 p = transform().position();
   // 1. The environment under the motorcycle.
   eEnvironment env = eEnvironment::Field;
+  const float segment = RoadFigures::of(e).segmentLength;
   for (GameObject* road : e.findGameObjectsWithTag(tags::kRoad)) {
     if (road->name != names::kRoadBody) continue;
     float z = road->transform().position().z;
-    if (z < p.z && p.z < z + kEnvironmentSpan)
+    if (z < p.z && p.z < z + segment)
       if (auto* rt = road->getComponent<RoadEnvironment>()) env = rt->getEnvironment();
   }
   CameraController* cam = _camara.get();

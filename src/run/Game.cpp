@@ -15,6 +15,7 @@
 #include "core/Configuration.h"
 #include "core/PrefabsList.h"
 #include "core/Names.h"
+#include "core/RoadFigures.h"
 #include "services/VdAds.h"
 #include "world/RoadSequencer.h"
 
@@ -238,6 +239,9 @@ int64_t Game::coinsCreditedTotal(const Engine& e) { return e.local<RunRecord>().
 void Game::awake() {
   Engine& e = engine();
   e.local<RunRecord>().live = this;
+  const RoadFigures& road = RoadFigures::of(e);
+  if (AnchoRoad <= 0) AnchoRoad = road.roadWidth;
+  if (CantidadCarriles <= 0) CantidadCarriles = road.laneCount;
   if (!gameObject().getComponent<RoadSequencer>()) gameObject().addComponent<RoadSequencer>();
   audio = gameObject().getComponent<AudioSource>();
   gameState = GameState(&e);
@@ -328,7 +332,12 @@ void Game::init() {
 
 float Game::laneWidth() const { return AnchoRoad / float(std::max(1, CantidadCarriles)); }
 
-LaneGeometry Game::lanes() const { return LaneGeometry{AnchoRoad, std::max(1, CantidadCarriles)}; }
+LaneGeometry Game::lanes() const {
+  // Also asked by objects that wake before this one, while the road's figures are not yet copied.
+  const RoadFigures& road = RoadFigures::of(engine());
+  return LaneGeometry{AnchoRoad > 0 ? AnchoRoad : road.roadWidth,
+                      std::max(1, CantidadCarriles > 0 ? CantidadCarriles : road.laneCount)};
+}
 
 RoadSequencer* Game::sequencer() const { return gameObject().getComponent<RoadSequencer>(); }
 

@@ -78,8 +78,9 @@ class Game : public Component, public RunLink {
   Handle<GameObject> AudioSourceNitro;
   std::string IACarHornSound;
   Handle<GameObject> _tutorialSprite;
-  float AnchoRoad = 10;
-  int CantidadCarriles = 4;
+  // 0: the road the segments are built for (settings/road.json).
+  float AnchoRoad = 0;
+  int CantidadCarriles = 0;
 
   // The HUD may still announce a beaten high score; the HUD clears it.
   bool showHiScore = true;

@@ -83,7 +83,7 @@ float IACarController::brakeFactor(float k, float dt) { return std::max(0.f, 1.f
 void IACarController::awake() {
   _game = findRun(engine());
   _gameMode = Configuration::Instance().getGameMode();
-  lanes_ = LaneGeometry::of(_game.get());
+  lanes_ = LaneGeometry::of(engine(), _game.get());
   _desplazamientoCarril = lanes_.laneWidth() * 0.5f;
   box_ = gameObject().getComponent<BoxCollider>();
   hits_.reserve(16);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Names.h"
+#include "core/RoadFigures.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -56,7 +57,7 @@ void IACarSpawner::awake() {
   _modeOptions = race ? RaceModeOptions : TimeModeOptions;
   hasOptions = true;
   if (RunLink* g = _game.get()) _modoDebug = g->GetModoDebug();
-  lanes_ = LaneGeometry::of(_game.get());
+  lanes_ = LaneGeometry::of(engine(), _game.get());
   _anchoCarril = lanes_.laneWidth();
   _desplazamientoCarril = _anchoCarril * 0.5f;
   _TimerControl = 0;
@@ -234,12 +235,13 @@ bool IACarSpawner::SpawnBackIACars(float riderZ) {
 eEnvironment IACarSpawner::environmentAhead(eEnvironment fallback) {
   float P = transform().position().z + float(_modeOptions.LargoRoad) + 150.f;
   eEnvironment result = fallback;
+  const float segment = RoadFigures::of(engine()).segmentLength;
   found_.clear();
   engine().findGameObjectsWithTag(tags::kRoad, found_);
   for (GameObject* o : found_) {
     if (o->name != names::kRoadBody) continue;
     float z = o->transform().position().z;
-    if (z < P && P < z + 200.f)
+    if (z < P && P < z + segment)
       if (auto* env = o->getComponent<RoadTypeEnvironment>()) result = env->getEnvironment();
   }
   return result;
