@@ -71,6 +71,10 @@ Figures figuresOf(const Game& g) {
   out["max_high_speed_time"] = f.maxHighSpeedTime;
   out["opposite_distance"] = f.oppositeDistance;
   out["coins_credited"] = r.coinsCredited;
+  // The player's motorcycle as the program ends (0 once it is gone or lies crashed).
+  float kph = 0, d = 0;
+  if (Game* g = r.live.get(); g && !g->readSpeedometer(kph, d)) kph = 0;
+  out["kph_at_exit"] = kph;
 });
 
 void sendTo(Engine& e, std::string_view objectName, std::string_view message, const MsgArg& arg = {}) {

@@ -160,6 +160,8 @@ class Game : public Component, public RunLink {
   float getCheckPointPosition() const { return _checkpointPosition; }
   void setCheckPointPosition(float v) { _checkpointPosition = v; }
   Vec3 getRevivePosition() const { return revivePosition; }
+  // The player's speedometer: false when the motorcycle or its controller is gone.
+  bool readSpeedometer(float& kph, float& distance) const;
   // Lane width: AnchoRoad over the lanes (at least one lane).
   float laneWidth() const;
   LaneGeometry lanes() const override;
@@ -205,8 +207,6 @@ class Game : public Component, public RunLink {
   void oneShot(const std::string& clip);
   // Replaces the race opponent with a new one on the given motorcycle, at the start line.
   GameObject* spawnOpponent(ePlayerCarType type);
-  // The player's speedometer: false when the motorcycle or its controller is gone.
-  bool readSpeedometer(float& kph, float& distance) const;
   RunMotorcycle* playerMotorcycle() const;
   RoadSequencer* sequencer() const;
   void clearTraffic(bool moveSpawnerToPlayer);

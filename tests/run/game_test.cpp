@@ -201,9 +201,10 @@ TEST(GameCountdown, ReportListsTheStatesWithTheirTimes) {
     EXPECT_NEAR(r["states"][1]["real"].get<double>(), 2.07, 0.1);
     EXPECT_LT(r["states"][1]["sim"].get<double>(), 1e-3);
     for (const char* k : {"score", "distance", "overtakes", "health", "timer", "checkpoints", "multiplier",
-                          "high_speed_time", "max_high_speed_time", "opposite_distance", "coins_credited"})
+                          "high_speed_time", "max_high_speed_time", "opposite_distance", "coins_credited", "kph_at_exit"})
       EXPECT_TRUE(r.contains(k)) << k;
     EXPECT_FLOAT_EQ(r["distance"].get<float>(), 30);
+    EXPECT_FLOAT_EQ(r["kph_at_exit"].get<float>(), 120);
     EXPECT_TRUE(r["coins_credited"].is_number_integer());
   }
 }
