@@ -298,6 +298,9 @@ void CarController::update() {
       }
   }
   if (!_Conductor) findConductor(tags::kPlayerCar, _Conductor);
+  // The race-end brake holds whatever the controls wrote this frame: the HUD that drives the
+  // player's motorcycle ticks before it.
+  if (_brakePlayer) inputer.vertical = -1;
 
   // The horn control reaches the horn once per press.
   bool horn = inputer.horn;
