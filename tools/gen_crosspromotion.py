@@ -13,13 +13,12 @@ and the output is deterministic.
 """
 
 import math
-import os
 import struct
 import sys
 import zlib
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-CONTENT = os.path.join(ROOT, "content")
+import genout
+
 SS = 2  # samples per pixel along each axis
 
 # The promoted games: splash id, package, colours. The feed lists them in this order; the
@@ -237,25 +236,12 @@ def outputs():
 
 
 def main(argv):
-    check = "--check" in argv[1:]
-    differ = []
+    args = genout.arguments("Writes the shipped cross-promotion feed and pictures.", argv)
+    out = genout.Output(args.check)
     for rel, data in outputs().items():
-        path = os.path.join(CONTENT, rel)
-        old = open(path, "rb").read() if os.path.exists(path) else None
-        if old == data:
-            continue
-        differ.append(rel)
-        if not check:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-            print("wrote content/" + rel)
-    if check:
-        for rel in differ:
-            print("differs: content/" + rel)
-        return 1 if differ else 0
-    return 0
+        out.put(rel, data)
+    return out.finish("gen_crosspromotion")
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main(sys.argv[1:]))

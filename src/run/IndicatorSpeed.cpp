@@ -1,5 +1,6 @@
 #include "run/IndicatorSpeed.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "run/Game.h"
 
@@ -16,13 +17,13 @@ std::optional<float> playerKph(const Game* game) {
 void IndicatorSpeed::describe(Fields<IndicatorSpeed>&) {}
 
 void IndicatorSpeed::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  if (GameObject* g = engine().find(names::kGame)) _game = g->getComponent<Game>();
   transform().setLocalEulerAngles({0, 0, -kRest});
 }
 
 void IndicatorSpeed::update() {
   if (!_game)
-    if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+    if (GameObject* g = engine().find(names::kGame)) _game = g->getComponent<Game>();
   if (auto kph = playerKph(_game.get())) transform().setLocalEulerAngles({0, 0, kRest - kDegreesPerKph * *kph});
 }
 

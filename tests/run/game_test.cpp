@@ -187,15 +187,13 @@ TEST(GameCountdown, TutorialOverlayHoldsTheCountdown) {
 }
 
 TEST(GameCountdown, ReportListsTheStatesWithTheirTimes) {
-  report::enable(true);
-  report::clear();
   {
-    RunWorld w;
+    RunWorld w("RunFixture", [](Engine& e) { report::enable(e, true); });
     ASSERT_TRUE(w.untilPlay());
     w.bike()->kph = 120;
     w.bike()->distance = 1;
     w.frames(30);
-    nlohmann::json r = report::build();
+    nlohmann::json r = report::build(*w.engine);
     ASSERT_TRUE(r["states"].is_array());
     ASSERT_GE(r["states"].size(), 2u);
     EXPECT_EQ(r["states"][0]["state"], "begin");
@@ -203,13 +201,12 @@ TEST(GameCountdown, ReportListsTheStatesWithTheirTimes) {
     EXPECT_NEAR(r["states"][1]["real"].get<double>(), 2.07, 0.1);
     EXPECT_LT(r["states"][1]["sim"].get<double>(), 1e-3);
     for (const char* k : {"score", "distance", "overtakes", "health", "timer", "checkpoints", "multiplier",
-                          "high_speed_time", "max_high_speed_time", "opposite_distance", "coins_credited"})
+                          "high_speed_time", "max_high_speed_time", "opposite_distance", "coins_credited", "kph_at_exit"})
       EXPECT_TRUE(r.contains(k)) << k;
     EXPECT_FLOAT_EQ(r["distance"].get<float>(), 30);
+    EXPECT_FLOAT_EQ(r["kph_at_exit"].get<float>(), 120);
     EXPECT_TRUE(r["coins_credited"].is_number_integer());
   }
-  report::clear();
-  report::enable(false);
 }
 
 // ---- states and transitions ----

@@ -15,10 +15,8 @@ namespace {
 
 TEST(ShippedRide, TheRoadFollowsTheCycleAndTrafficComesOnlyFromThePool) {
   log::setQuiet(true);
-  report::enable(true);
-  report::clear();
-  worldreport::reset();
   Engine engine;
+  report::enable(engine, true);
   installPhysics(engine);
   engine.random().seed(5);
   Configuration& cfg = Configuration::Instance();
@@ -45,8 +43,7 @@ TEST(ShippedRide, TheRoadFollowsTheCycleAndTrafficComesOnlyFromThePool) {
   }
   ASSERT_GT(z, 10000.f);
   ASSERT_NEAR(game->getPlayerCar()->transform().position().z, z, 5.f);
-  nlohmann::json r = report::build();
-  report::enable(false);
+  nlohmann::json r = report::build(engine);
   log::setQuiet(false);
 
   std::vector<std::string> kinds = r["road_kinds"].get<std::vector<std::string>>();
