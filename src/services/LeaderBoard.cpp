@@ -30,7 +30,7 @@ void LeaderBoard::report(float value, const std::string& id) {
     log::warning("LeaderBoard: " + id + " not reported: the figure is no number");
     return;
   }
-  report::append("leaderboard_reports", {{"board", id}, {"score", *score}});
+  report::append(engine(), "leaderboard_reports", {{"board", id}, {"score", *score}});
   if (VdAds* ads = VdAds::Instance()) ads->GPGReportScore(*score, id);
   else device::gamesService().reportScore(*score, id, {});
 }

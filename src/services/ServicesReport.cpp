@@ -3,6 +3,7 @@
 // leaderboard reports are recorded as they are made (LeaderBoard).
 #include <ctime>
 
+#include "platform/Engine.h"
 #include "platform/Report.h"
 #include "platform/device/Device.h"
 #include "services/CrossPromotionManager.h"
@@ -20,7 +21,7 @@ std::string isoTime(int64_t ms) {
   return buf;
 }
 
-[[maybe_unused]] const bool kReportRegistered = report::addContributor("services", [](nlohmann::json& out) {
+[[maybe_unused]] const bool kReportRegistered = report::addContributor("services", [](const Engine& e, nlohmann::json& out) {
   auto pending = nlohmann::json::array();
   if (auto* n = device::desktopNotificationService())
     for (auto& p : n->pending()) pending.push_back({{"name", p.name}, {"due", isoTime(p.dueMs)}, {"due_ms", p.dueMs}});
@@ -32,7 +33,7 @@ std::string isoTime(int64_t ms) {
   out["achievements"] = unlocked;
   nlohmann::json cp = {{"initialized", false}, {"ads", 0}, {"ads_ready", 0}, {"splash_mode", nullptr}};
   int clicks = 0;
-  if (auto* m = CrossPromotionManager::Instance()) {
+  if (auto* m = e.findObjectOfType<CrossPromotionManager>()) {
     cp["initialized"] = m->IsInitialized();
     cp["ads"] = m->ads().size();
     cp["ads_ready"] = m->adsReady();

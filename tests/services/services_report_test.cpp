@@ -13,8 +13,8 @@ namespace sk::test {
 namespace {
 
 TEST_F(ServicesTest, TheReportCarriesTheServicesKeys) {
-  report::clear();
-  report::enable(true);
+  report::clear(*engine);
+  report::enable(*engine, true);
   BubbleScreen screen(*engine);
   auto* board = engine->createObject("LeaderBoard")->addComponent<LeaderBoard>();
   auto* adapter = engine->createObject("NotificationsAdapter")->addComponent<NotificationsAdapter>();
@@ -29,9 +29,7 @@ TEST_F(ServicesTest, TheReportCarriesTheServicesKeys) {
   screen.manager->CrossPromotionSplashMode(false);
   screen.manager->GetNextAd([](std::shared_ptr<CrossPromotionAd>) {});
   screen.frames(5);
-  nlohmann::json j = report::build();
-  report::enable(false);
-  report::clear();
+  nlohmann::json j = report::build(*engine);
   ASSERT_EQ(j["notifications"].size(), 1u);
   EXPECT_EQ(j["notifications"][0]["name"], "InactivityNotification");
   EXPECT_EQ(j["notifications"][0]["due"].get<std::string>().size(), 20u);
