@@ -71,7 +71,8 @@ void UnscaledPhysicsController::RemovePhysicsObject(UnscaledPhysicsObject* body)
 std::vector<UnscaledPhysicsObject*> UnscaledPhysicsController::physicsObjects() const {
   std::vector<UnscaledPhysicsObject*> out;
   for (auto& h : _physicsObjects)
-    if (UnscaledPhysicsObject* b = h.get(); b && !b->gameObject().destroying()) out.push_back(b);
+    if (UnscaledPhysicsObject* b = h.get(); b && !b->gameObject().destroying() && b->gameObject().activeInHierarchy())
+      out.push_back(b);
   return out;
 }
 

@@ -37,6 +37,7 @@ class UnscaledPhysicsController : public Component {
   bool initialized() const { return _initialized; }
   void AddPhysicsObject(UnscaledPhysicsObject* body);
   void RemovePhysicsObject(UnscaledPhysicsObject* body);
+  // The registered bodies that take part now (switched-off objects wait).
   std::vector<UnscaledPhysicsObject*> physicsObjects() const;
   const Bounds& cameraBounds() const { return _cameraBounds; }
   void setCameraBounds(const Bounds& b) { _cameraBounds = b; }

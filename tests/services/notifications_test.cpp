@@ -189,9 +189,9 @@ TEST_F(Games, TheLocalServiceKeepsScoresAndAchievementsAcrossLaunches) {
   g->incrementAchievement(crash, 20, {});  // 50 of 50 steps
   EXPECT_EQ(g->unlockedThisRun(), (std::vector<std::string>{crash})) << "one unlocked before keeps its date";
   std::string text = g->achievementsText();
-  EXPECT_NE(text.find("Unlocked"), std::string::npos);
-  EXPECT_NE(text.find("First checkpoint"), std::string::npos);
-  EXPECT_NE(text.find("Locked   Second checkpoint"), std::string::npos);
+  EXPECT_NE(text.find("First checkpoint   unlocked " + g->achievements()[0].date), std::string::npos);
+  EXPECT_NE(text.find("Second checkpoint   locked\n"), std::string::npos);
+  EXPECT_NE(text.find("Crash dummy   unlocked"), std::string::npos);
   EXPECT_NE(g->leaderboardsText().find("Best score:  5,300   1,200"), std::string::npos);
 }
 

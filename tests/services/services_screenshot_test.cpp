@@ -8,6 +8,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "services/AdBubbleEventHandler.h"
+#include "core/Common.h"
+#include "platform/device/Overlay.h"
 #include "services/GUI_SplashCrossPromotion.h"
 
 namespace sk::test {
@@ -95,6 +97,23 @@ TEST_F(Pictures, TheSplashWithTheShippedGames) {
   EXPECT_EQ(o->getComponent<GUI_SplashCrossPromotion>()->shownIds(), (std::vector<std::string>{"MS2", "BR2"}));
   EXPECT_GT(countPixels(img, 0, height / 4, width / 2, height, orange), 2000) << "the first game on the left";
   EXPECT_GT(countPixels(img, width / 2, height / 4, width, height, blue), 2000) << "the second on the right";
+}
+
+TEST_F(Pictures, TheLocalGamesServiceShowsItsAchievementsOverTheGame) {
+  auto games = std::make_shared<device::DesktopGamesService>();
+  games->loadSettings(std::string(SK_CONTENT_DIR) + "/settings/games_service.json");
+  device::setGamesService(games);
+  games->reportProgress(GPGSIds::achievement_check_1(), 100, {});
+  games->incrementAchievement(GPGSIds::achievement_crash_dummy(), 12, {});
+  menu();
+  makeGuiCamera(engine);
+  engine.createObject("VdAds")->addComponent<VdAds>()->GPShowAchievements();
+  Image img = frames(4);
+  ASSERT_TRUE(img.savePng(artifactPath("achievements_view.png")));
+  ASSERT_NE(device::OverlayScreens::instance().findKind("achievements"), nullptr);
+  EXPECT_LT(countPixels(img, 0, 0, width, height, gold), width * height / 50) << "the view covers the game";
+  auto white = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  EXPECT_GT(countPixels(img, 0, height / 5, width, height * 4 / 5, white), 1500) << "its list of achievements";
 }
 
 }  // namespace

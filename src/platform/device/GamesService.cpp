@@ -224,8 +224,8 @@ std::string DesktopGamesService::leaderboardsText() {
 std::string DesktopGamesService::achievementsText() {
   std::string s;
   for (auto& a : achievements()) {
-    s += (a.unlocked ? "Unlocked " + a.date + "   " : std::string("Locked   ")) + a.name;
-    if (!a.unlocked && a.steps > 0) s += "  (" + std::to_string(a.stepsDone) + "/" + std::to_string(a.steps) + ")";
+    s += a.name + (a.unlocked ? "   unlocked " + a.date : std::string("   locked"));
+    if (!a.unlocked && a.steps > 0) s += " (" + std::to_string(a.stepsDone) + "/" + std::to_string(a.steps) + ")";
     s += "\n";
   }
   return s.empty() ? "No achievements\n" : s;
@@ -239,6 +239,7 @@ void DesktopGamesService::view(const std::string& kind, const std::string& title
   o.text = text;
   o.textSize = 0.2f;
   o.textY = 0.45f;
+  o.textAlignment = "left";
   o.buttons = {{"close", "Close", 0.40f, 0.04f, 0.60f, 0.13f}};
   o.backButton = "close";
   o.tapButton = "close";

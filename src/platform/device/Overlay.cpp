@@ -120,7 +120,8 @@ void OverlayScreens::show(const Overlay& o) {
   cover->size = {2 * halfWidth, 2 * kHalfHeight};
   cover->color = o.kind == "interstitial" || o.kind == "rewarded" ? Color{0.05f, 0.05f, 0.1f, 1} : Color{0, 0, 0, 0.75f};
   label(*e, "Title", root->transform(), world(0.5f, 0.72f), o.title, 0.45f);
-  if (!o.text.empty()) label(*e, "Text", root->transform(), world(0.5f, o.textY), o.text, o.textSize);
+  if (!o.text.empty())
+    label(*e, "Text", root->transform(), world(0.5f, o.textY), o.text, o.textSize)->alignment = o.textAlignment;
   Visual v;
   v.id = o.id;
   v.root = root;

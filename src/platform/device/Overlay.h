@@ -40,6 +40,7 @@ struct Overlay {
   bool padBackToo = false;  // the pad's B (and Space, the same control) press the back button
   float textSize = 0.3f;
   float textY = 0.55f;  // where the text's middle sits, as a fraction of the screen height
+  std::string textAlignment = "center";  // lines within the centred block: "left" for lists
 };
 
 class OverlayScreens {
