@@ -75,22 +75,33 @@ TEST_F(Bubbles, ABubbleDocksInItsCornerAndATouchFreesItOverTheDimmedScreen) {
 }
 
 TEST_F(Bubbles, ASecondTouchBurstsItReportsAndOpensTheStorePage) {
-  auto* cpc = docked();
-  ASSERT_NE(cpc, nullptr);
-  BubbleController* b = freed(cpc);
-  ASSERT_FALSE(b->docked());
-  Handle<BubbleController> h(b);
-  screen->tap(screen->screenOf(b));
-  ASSERT_TRUE(h);
-  EXPECT_TRUE(b->popped);
-  EXPECT_EQ(b->_animator->GetInteger("state"), 2);
-  EXPECT_EQ(cpc->activeBubbleCount(), 0);
-  EXPECT_TRUE(device::desktopUrlOpener()->opened().empty()) << "the burst plays first";
-  screen->frames(65);
-  EXPECT_FALSE(h) << "gone after the burst";
-  ASSERT_EQ(device::desktopUrlOpener()->opened().size(), 1u);
-  EXPECT_EQ(device::desktopUrlOpener()->opened()[0], "https://play.google.com/store/apps/details?id=com.vandrel.motosprint2");
-  EXPECT_FALSE(screen->manager->isInBubbleMode);
+  for (bool is3D : {false, true}) {
+    SCOPED_TRACE(is3D ? "3D bubbles" : "2D bubbles");
+    CrossPromotionController* cpc = screen->place();
+    ASSERT_NE(cpc, nullptr);
+    cpc->is3D = is3D;
+    screen->frames(70);
+    BubbleController* b = freed(cpc);
+    ASSERT_FALSE(b->docked());
+    EXPECT_EQ(b->gameObject().name, is3D ? "Bubble3D" : "Bubble2D");
+    Handle<BubbleController> h(b);
+    size_t opened = device::desktopUrlOpener()->opened().size();
+    screen->tap(screen->screenOf(b));
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(b->popped);
+    EXPECT_EQ(b->_animator->GetInteger("state"), 2);
+    EXPECT_EQ(cpc->activeBubbleCount(), 0);
+    EXPECT_EQ(device::desktopUrlOpener()->opened().size(), opened) << "the burst plays first";
+    screen->frames(65);
+    EXPECT_FALSE(h) << "gone after the burst";
+    ASSERT_EQ(device::desktopUrlOpener()->opened().size(), opened + 1);
+    // Each new screen starts the promoted games from the first again.
+    EXPECT_EQ(device::desktopUrlOpener()->opened().back(),
+              "https://play.google.com/store/apps/details?id=com.vandrel.motosprint2");
+    EXPECT_FALSE(screen->manager->isInBubbleMode);
+    engine->destroy(&cpc->gameObject());
+    screen->frames(1);
+  }
 }
 
 TEST_F(Bubbles, ADragThatMovesMoreThanTheThresholdNeverBursts) {
