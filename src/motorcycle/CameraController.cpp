@@ -228,7 +228,12 @@ void CameraController::followCrash(Camara& cam, float fdt) {
   if (!followed) return;
   Vec3 p = followed->transform().position();
   Vec3 here = transform().position();
-  float step = fdt * _tiempoLerpChoque;
+  // The designer's approach speed, plus however far the rider slid since the last frame: a
+  // rider thrown at speed never leaves the camera behind.
+  float moved = crashFollowed_.get() == followed ? (p - crashLastPos_).length() : 0.f;
+  crashFollowed_ = followed;
+  crashLastPos_ = p;
+  float step = fdt * _tiempoLerpChoque + moved;
   if (cam.PlayerPos) {
     DestroyEffect();
     Vec3 target{p.x, p.y + 5, p.z - 10};

@@ -92,6 +92,9 @@ class CameraController : public Component, public ChaseCamera {
   float fieldOfView() const;
   void setFieldOfView(float v);
   Handle<Component> _playerWinner;
+  // What the crash view followed last frame, and where it was.
+  Handle<GameObject> crashFollowed_;
+  Vec3 crashLastPos_;
 };
 
 // Presets are written in the template as objects with the field names above.

@@ -11,6 +11,7 @@
 #include "platform/Handle.h"
 #include "platform/Object.h"
 #include "platform/Math.h"
+#include "core/Common.h"
 #include "core/Enums.h"
 
 namespace sk {
@@ -20,7 +21,7 @@ class WheelCollider;
 namespace drive {
 
 // Displayed speed = 2 x forward velocity.
-constexpr float cKphPerVelocity = 2.0f;
+constexpr float cKphPerVelocity = Common::cCoeficienteVelocidad;
 constexpr float cKphPerMph = 1.609344f;
 constexpr float cLowestRPM = 1000.f;
 // The engine keeps pulling lightly when coasting fast.

@@ -385,7 +385,11 @@ void Game::crearPlayerCar(bool revive) {
   _playerConductor.reset();
   _playerCarController.reset();
   viendoVideo = false;
-  for (GameObject* o : e.findGameObjectsWithTag(tags::kConductor)) e.destroy(o);
+  // The player's riders only (a thrown one lies apart from its motorcycle): the race
+  // opponent's rider stays on the opponent, which a tournament revive keeps.
+  GameObject* opponent = iacar.get();
+  for (GameObject* o : e.findGameObjectsWithTag(tags::kConductor))
+    if (!opponent || !o->transform().isChildOf(&opponent->transform())) e.destroy(o);
 
   if (!_PrefabsList)
     if (GameObject* p = e.findWithTag(tags::kPrefabsList)) _PrefabsList = p->getComponent<PrefabsList>();

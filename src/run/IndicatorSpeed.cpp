@@ -1,6 +1,10 @@
 #include "run/IndicatorSpeed.h"
 
+#include <algorithm>
+
+#include "core/Common.h"
 #include "core/Names.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/Engine.h"
 #include "run/Game.h"
 
@@ -9,9 +13,11 @@ namespace sk {
 std::optional<float> playerKph(const Game* game) {
   GameObject* car = game ? game->getPlayerCar() : nullptr;
   if (!car) return std::nullopt;
-  MsgResult r = car->sendMessage("getKPH");
-  if (!r) return std::nullopt;
-  return msg::toFloat(*r);
+  float kph = 0, distance = 0;
+  if (game->readSpeedometer(kph, distance)) return kph;
+  // Crashed: the controller has left the wreck, whose body still says how fast it goes.
+  if (auto* body = car->getComponent<Rigidbody>()) return std::max(0.f, body->velocity().z) * Common::cCoeficienteVelocidad;
+  return 0.f;
 }
 
 void IndicatorSpeed::describe(Fields<IndicatorSpeed>&) {}

@@ -15,7 +15,9 @@ SK_REGISTER_COMPONENT(DetectInTunnel)
 void DetectInTunnel::awake() { _daynight = engine().find(names::kDaylight); }
 
 void DetectInTunnel::onTriggerEnter(Collider& other) {
-  if (!touchedBy(other, tags::kPlayerCar)) return;
+  // Only the motorcycle itself: the volumes riding along with it (the traffic return volume
+  // some 30 units behind, the overtake sensor) are triggers and would flip the state back.
+  if (other.isTrigger || !touchedBy(other, tags::kPlayerCar)) return;
   // A bike made of several colliders enters with each in the same step: one flip.
   Rigidbody* body = other.attachedRigidbody();
   double step = engine().time().fixedTime;

@@ -595,8 +595,27 @@ TEST(GameRevive, TournamentReviveReturnsToTheStart) {
   g.reduceHealth(1000);
   w.frames(1);
   ASSERT_EQ(g.getGameState(), eGameState::revive);
+  GameObject* opponent = w.engine->findWithTag("IACarRace");
+  ASSERT_NE(opponent, nullptr);
+  auto riderOf = [](GameObject* bike) -> GameObject* {
+    for (Transform* c : bike->transform().children())
+      if (c->gameObject().compareTag("Conductor") && !c->gameObject().destroying()) return &c->gameObject();
+    return nullptr;
+  };
+  GameObject* opponentRider = riderOf(opponent);
+  GameObject* oldRider = riderOf(g.getPlayerCar());
+  ASSERT_NE(opponentRider, nullptr);
+  ASSERT_NE(oldRider, nullptr);
+  // A thrown rider lies apart from its motorcycle: it goes with the revive too.
+  oldRider->transform().setParent(nullptr);
+  Handle<GameObject> thrown = oldRider;
   g.setRevive();
   EXPECT_EQ(g.getPlayerCar()->transform().position(), (Vec3{6.25f, 0.1f, 50}));
+  w.frames(1);
+  // Only the player's rider is replaced: the opponent keeps its own.
+  EXPECT_FALSE(thrown);
+  EXPECT_EQ(riderOf(opponent), opponentRider);
+  EXPECT_NE(riderOf(g.getPlayerCar()), nullptr);
 }
 
 TEST(GameRevive, RaceReviveStartsTheRaceAgain) {
