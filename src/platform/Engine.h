@@ -13,11 +13,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Backends.h"
@@ -52,15 +51,16 @@ class Engine {
   std::string dataDir() const { return dataDir_; }
   void setDataDir(const std::string& dir) { dataDir_ = dir; }
 
-  // State that belongs to this engine's run rather than to the process (figures a report
-  // reads, registries of live components): one T per engine, made on first use, gone with the
-  // engine, so two engines in one process never share it.
+  // State and helpers that belong to this engine rather than to the process (figures a report
+  // reads, registries of live components, the web client): one T per engine, made on first use
+  // (with the engine as its constructor's argument when it takes one), gone after the engine's
+  // objects, so two engines in one process never share it.
   template <class T>
   T& local() {
     static const size_t slot = nextLocalSlot();
     if (slot >= locals_.size()) locals_.resize(slot + 1);
     auto& p = locals_[slot];
-    if (!p) p = std::make_unique<LocalHolder<T>>();
+    if (!p) p = std::make_unique<LocalHolder<T>>(*this);
     return static_cast<LocalHolder<T>&>(*p).value;
   }
   template <class T>
@@ -123,20 +123,6 @@ class Engine {
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
-  // Helpers that live as long as this engine (the web client, ...), made on first use with the
-  // engine as their constructor's argument, so two engines never share their state.
-  template <class T>
-  T& extension() {
-    auto& slot = extensions_[std::type_index(typeid(T))];
-    if (!slot) slot = std::make_shared<T>(*this);
-    return *static_cast<T*>(slot.get());
-  }
-  template <class T>
-  T* findExtension() const {
-    auto it = extensions_.find(std::type_index(typeid(T)));
-    return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
-  }
-
   // Called by the loader and components; not for game code.
   void registerObject(std::unique_ptr<GameObject> o, Transform* parent);
   void awakeTree(GameObject& root);
@@ -171,7 +157,12 @@ class Engine {
   };
   template <class T>
   struct LocalHolder : LocalBase {
-    T value{};
+    explicit LocalHolder(Engine& e) : value(make(e)) {}
+    static T make(Engine& e) {
+      if constexpr (std::is_constructible_v<T, Engine&>) return T(e);
+      else return T{};
+    }
+    T value;
   };
   static size_t nextLocalSlot();
 
@@ -225,7 +216,6 @@ class Engine {
   bool quit_ = false;
   bool componentsDirty_ = false;
   Engine* previous_ = nullptr;
-  std::map<std::type_index, std::shared_ptr<void>> extensions_;  // outlive the objects at teardown
 };
 
 }  // namespace sk

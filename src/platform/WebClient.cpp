@@ -77,7 +77,7 @@ WebClient::~WebClient() {
   if (d_->multi) curl_multi_cleanup(d_->multi);
 }
 
-WebClient& WebClient::of(Engine& e) { return e.extension<WebClient>(); }
+WebClient& WebClient::of(Engine& e) { return e.local<WebClient>(); }
 
 int WebClient::get(const std::string& url, Done done, Limits limits) {
   int id = d_->next++;
