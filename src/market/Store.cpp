@@ -270,7 +270,13 @@ bool Store::Buy(const TransactionPtr& t) {
   return true;
 }
 
-void Store::completionHandler(ITransaction&) { Save(); }
+void Store::completionHandler(ITransaction& t) {
+  // The report's "purchases": each item bought, what it cost, the coins left.
+  TicketPtr ticket = t.Ticket();
+  report::append(engine(), "purchases",
+                 {{"ticket", ticket ? ticket->Id() : std::string()}, {"price", t.Price()}, {"coins", Coins()}});
+  Save();
+}
 void Store::rejectionHandler(ITransaction&) {}
 
 // Ready-made purchases.

@@ -46,6 +46,7 @@ class Engine {
   const Time& time() const { return time_; }
   Input& input() { return input_; }
   Prefs& prefs() { return prefs_; }
+  const Prefs& prefs() const { return prefs_; }
   Random& random() { return random_; }
   Content& content() { return *content_; }
   std::string dataDir() const { return dataDir_; }

@@ -60,6 +60,7 @@ void DeterminateWinner::OnGameInitialized(Game* game) {
   decided_ = 0;
   braking_ = false;
   engine().local<Decision>().winner = 0;
+  cancelInvoke("LlamarEndRace");
   if (waitRoutine_) stopRoutine(waitRoutine_);
   waitRoutine_ = startRoutine(waitForRiders());
 }
@@ -89,6 +90,12 @@ Routine DeterminateWinner::brakePlayer() {
     if (CarController* p = _player.get()) p->setBrakePlayer(true);
     co_await nextFrame();
   }
+}
+
+void DeterminateWinner::LlamarEndRace() {
+  Game* g = _game.get();
+  if (!g || decided_ != 2 || g->getGameMode() != eGameMode::Race) return;
+  if (g->getGameState() == eGameState::play) g->setGameState(eGameState::end);
 }
 
 void DeterminateWinner::update() {

@@ -1,7 +1,8 @@
 // The race judge on the "Game" object (mode Race only): waits until both motorcycles of the
 // race exist, then watches who gets more than half a unit past the finish line first (the
 // player is tested first, so the player wins a tie) and from then on keeps the player's
-// motorcycle braking.
+// motorcycle braking. When the opponent is first, the run ends without waiting for the
+// braked player to reach the line.
 #pragma once
 #include "platform/Fields.h"
 #include "platform/Handle.h"
@@ -25,7 +26,9 @@ class DeterminateWinner : public Component {
   void update() override;
 
   void OnGameInitialized(Game* game);
-  void LlamarEndRace() {}
+  // Half a second after the winner is known: a race the opponent won ends here (the player's
+  // own crossing ends a won race).
+  void LlamarEndRace();
 
   // Who crossed first: 1 the player, 2 the opponent, 0 nobody yet. Distances are line z minus
   // rider z; a rider has crossed once that rounds (halves to even) below zero.

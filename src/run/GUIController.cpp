@@ -4,6 +4,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Report.h"
 #include "core/Configuration.h"
 #include "core/Enums.h"
 
@@ -40,6 +41,11 @@ void GUIController::listenerVolume(float v, bool onlyWithSound) {
   engine().audio().setListenerVolume(v);
 }
 
+// The report's "screens": each in-run screen as it is shown, with the real time.
+static void reportScreen(Engine& e, const char* which) {
+  report::append(e, "screens", {{"screen", which}, {"real", e.time().unscaledTime}});
+}
+
 static void exitGame(Engine& e) {
   if (GameObject* ads = e.find(names::kVdAds)) ads->sendMessage("ExitGame");
 }
@@ -54,7 +60,10 @@ void GUIController::changeGui(int pState) {
       break;
     case eGameState::pause:
       listenerVolume(0, false);
-      if (!_guiInGameOptions) _guiInGameOptions = create(GuiInGameOptionsType, {0, 10, 0});
+      if (!_guiInGameOptions) {
+        _guiInGameOptions = create(GuiInGameOptionsType, {0, 10, 0});
+        if (_guiInGameOptions) reportScreen(engine(), "pause");
+      }
       if (_guiInGameOptions) {
         drop(_guiInGame);
         drop(_guiRevive);
@@ -83,7 +92,10 @@ void GUIController::changeGui(int pState) {
 }
 
 void GUIController::llamarEndConDelay() {
-  if (!_guiEndGame) _guiEndGame = create(GuiEndGameType, {0, 0, 0});
+  if (!_guiEndGame) {
+    _guiEndGame = create(GuiEndGameType, {0, 0, 0});
+    if (_guiEndGame) reportScreen(engine(), "end");
+  }
   if (_guiEndGame) {
     drop(_guiInGame);
     drop(_guiRevive);
@@ -98,7 +110,10 @@ void GUIController::llamarEndSinDelay() {
 }
 
 void GUIController::llamarReviveConDelay() {
-  if (!_guiRevive) _guiRevive = create(GuiReviveType, {0, 10, -9.2f});
+  if (!_guiRevive) {
+    _guiRevive = create(GuiReviveType, {0, 10, -9.2f});
+    if (_guiRevive) reportScreen(engine(), "revive");
+  }
   if (_guiRevive) drop(_guiInGame);
 }
 

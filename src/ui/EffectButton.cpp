@@ -26,7 +26,13 @@ bool EffectButton::hitsThis(Vec2 screen) const {
   return gui::raycast(engine(), screen, 10).object == &gameObject();
 }
 
-void EffectButton::onEnable() { show(0); }
+void EffectButton::onEnable() { show(enable ? 0 : 2); }
+
+void EffectButton::setBtnEnable(bool val) {
+  enable = val;
+  if (!val) isActive = false;
+  show(val ? 0 : 2);
+}
 
 void EffectButton::start() {
   if (!enable) show(2);

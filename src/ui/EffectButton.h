@@ -25,7 +25,8 @@ class EffectButton : public Component {
   void update() override;
 
   bool isActiveThis() const { return isActive; }
-  void setBtnEnable(bool val) { enable = val; }
+  // Also shows the normal or the disabled picture at once.
+  void setBtnEnable(bool val);
   bool getBtnEnable() const { return enable; }
 
  private:

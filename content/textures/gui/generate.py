@@ -192,6 +192,59 @@ def make_glass():
     return shade
 
 
+# The end, revive and shop screens.
+def restart(x, y):
+    # A circular arrow, open at the top right, its head pointing clockwise.
+    r = math.hypot(x, y)
+    a = math.atan2(y, x)
+    ring = abs(r - 0.5) < 0.12 and not (0.15 < a < 1.35)
+    head = polygon(x, y, [(0.18, 0.78), (0.62, 0.52), (0.22, 0.22)])
+    return ring or head
+
+
+def home(x, y):
+    roof = polygon(x, y, [(-0.75, 0.05), (0.0, 0.72), (0.75, 0.05)])
+    body = abs(x) < 0.5 and -0.65 < y < 0.1
+    door = abs(x) < 0.14 and -0.65 < y < -0.2
+    return roof or (body and not door)
+
+
+def video(x, y):
+    # A screen with a play sign cut out of it.
+    screen = rounded_box(x, y, 0.78, 0.55, 0.14)
+    play = polygon(x, y, [(-0.2, 0.3), (0.32, 0.0), (-0.2, -0.3)])
+    return screen and not play
+
+
+def coin(x, y):
+    # A coin: full face, a ring cut into it and a bar in the middle.
+    r = math.hypot(x, y)
+    if r > 0.92:
+        return 1.0, 0.0
+    if abs(r - 0.7) < 0.06 or (abs(x) < 0.1 and abs(y) < 0.38):
+        return 0.72, 1.0
+    return 1.0, 1.0
+
+
+def button(light=1.0):
+    # A wide button face (4:1): a rounded bar with a lighter top half; `light` darkens the
+    # pressed (0.8) and the disabled (0.4) looks.
+    def shade(x, y):
+        if not rounded_box(x, y, 0.98, 0.9, 0.22):
+            return 1.0, 0.0
+        rim = not rounded_box(x, y, 0.95, 0.78, 0.2)
+        return light * (0.8 if rim else (1.0 if y > 0 else 0.9)), 0.95
+    return shade
+
+
+def noads(x, y):
+    # "AD" crossed out: a ring with a bar across it.
+    r = math.hypot(x, y)
+    ring = abs(r - 0.7) < 0.1
+    bar = seg_dist(x, y, -0.5, -0.5, 0.5, 0.5) < 0.1 and r < 0.7
+    return ring or bar
+
+
 def main():
     render("disc.png", (128, 128), disc)
     render("arrow.png", (96, 96), solid(arrow))
@@ -206,6 +259,14 @@ def main():
     render("moto.png", (64, 64), solid(moto))
     render("tap.png", (64, 64), solid(tap))
     render("glass.png", (256, 144), make_glass())
+    render("restart.png", (96, 96), solid(restart))
+    render("home.png", (96, 96), solid(home))
+    render("video.png", (96, 96), solid(video))
+    render("coin.png", (96, 96), coin)
+    render("button.png", (256, 64), button())
+    render("button_down.png", (256, 64), button(0.8))
+    render("button_off.png", (256, 64), button(0.4))
+    render("noads.png", (96, 96), solid(noads))
 
 
 if __name__ == "__main__":
