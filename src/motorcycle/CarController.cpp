@@ -326,7 +326,17 @@ void CarController::driveStep(float dt) {
   }
 
   RunLink* game = _game.get();
-  if (!game || game->getGameState() != eGameState::play || !rb) return;
+  if (!game || !rb) return;
+  if (game->getGameState() != eGameState::play) {
+    // A finished race ends the run at once (won or lost): the race-end brake still stops the bike.
+    if (_brakePlayer) {
+      ConfigCar* config = _configCar.get();
+      Vec3 v = rb->velocity();
+      v.z = drive::brakeForward(v.z, breakSystem.breakForce(), isPlayer(), config ? config->BreakForce() : 1.f, dt);
+      rb->setVelocity(v);
+    }
+    return;
+  }
   Vec3 v = rb->velocity();
   float h = handling.handlingForce();
   float vx = drive::steer(v.x, transform().position().x, inputer.horizontal, h, dt);

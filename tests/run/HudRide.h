@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ constexpr float kHudFrame = 1.f / 60.f;
 // The shipped day scene with a chosen input scheme, past its countdown.
 class HudRide {
  public:
-  explicit HudRide(sInputMode scheme = {}, bool tutorialSeen = true) {
+  // `beforeLoad` runs once the engine and its data folder exist, before the scene wakes.
+  explicit HudRide(sInputMode scheme = {}, bool tutorialSeen = true,
+                   const std::function<void(Engine&)>& beforeLoad = {}) {
     device::resetServices();
     Configuration::Reset();
     log::setQuiet(true);
@@ -42,6 +45,7 @@ class HudRide {
     Configuration::Instance().setTurnMode(scheme.turnMode);
     Configuration::Instance().setAccelerationMode(scheme.accelerateMode);
     installPhysics(*engine);
+    if (beforeLoad) beforeLoad(*engine);
     engine->loadSceneNow("SceneInGame");
     // The figures under test are the screen's, not the traffic's: a long test must not end in a
     // crash into a passing truck.
@@ -91,6 +95,21 @@ class HudRide {
     engine->input().beginFrame();
     for (auto& f : fingers) engine->input().touchEvent(f.id, f.phase, f.where);
     engine->frame(kHudFrame);
+  }
+  void seconds(float s) {
+    for (int i = 0, n = int(s / kHudFrame + 0.5f); i < n; ++i) frame();
+  }
+  // A frame in which the back key went down.
+  void back() {
+    engine->input().beginFrame();
+    engine->input().pressBack();
+    engine->frame(kHudFrame);
+  }
+  // A finger put down on the named object and lifted the next frame.
+  void tap(const std::string& name) {
+    Vec2 p = at(name);
+    frame({{7, TouchPhase::Began, p}});
+    frame({{7, TouchPhase::Ended, p}});
   }
 
   std::unique_ptr<Engine> engine;
