@@ -26,6 +26,10 @@ void GuiStore::describe(Fields<GuiStore>& f) {
       .field("Price1", &GuiStore::Price1)
       .field("Price2", &GuiStore::Price2)
       .field("Price3", &GuiStore::Price3)
+      .field("_btn_RemoveAds", &GuiStore::_btn_RemoveAds)
+      .field("_btn_UnlockAll", &GuiStore::_btn_UnlockAll)
+      .field("PriceRemoveAds", &GuiStore::PriceRemoveAds)
+      .field("PriceUnlockAll", &GuiStore::PriceUnlockAll)
       .field("FullVersionUrl", &GuiStore::FullVersionUrl)
       // The buttons, as the objects are named.
       .message("BuyPack1", &GuiStore::ComprarBuyPack1)
@@ -64,6 +68,8 @@ void GuiStore::start() {
   onButton("Rewarded", [this] { pressRewarded(); }, true);
   onButton("bt-cierre", [this] { pressCierre(); }, true);
   onButton("bt-cierre-video", [this] { pressCierreVideo(); }, true);
+  onButton("RemoveAds", [this] { goRemoveAds(); }, true);
+  onButton("UnlockAll", [this] { goUnlockAll(); }, true);
   onButton("Back", [this] { goBack(); });  // after _TimerInvoke, cancelled with the screen
   VdAds* ads = VdAds::Instance();
   setActive(Rewarded, ads && ads->IsRewardedAdAvailableToShow());
@@ -72,11 +78,35 @@ void GuiStore::start() {
     ads->AddListener(this);
     listening_ = true;
   }
-  if (IAPManager* iap = IAPManager::Instance()) {
-    setText(Price1, iap->getProducePriceFromStore(iap->getIdCoinPack1()));
-    setText(Price2, iap->getProducePriceFromStore(iap->getIdCoinPack2()));
-    setText(Price3, iap->getProducePriceFromStore(iap->getIdCoinPack3()));
-  }
+  pricesShown_ = showPrices();
+  showOffers();
+}
+
+void GuiStore::update() {
+  TouchScreen::update();
+  if (!pricesShown_) pricesShown_ = showPrices();
+}
+
+bool GuiStore::showPrices() {
+  IAPManager* iap = IAPManager::Instance();
+  if (!iap || !iap->IsInitialized()) return false;
+  setText(Price1, iap->getProducePriceFromStore(iap->getIdCoinPack1()));
+  setText(Price2, iap->getProducePriceFromStore(iap->getIdCoinPack2()));
+  setText(Price3, iap->getProducePriceFromStore(iap->getIdCoinPack3()));
+  setText(PriceRemoveAds, iap->getProducePriceFromStore(iap->RemoveAds));
+  setText(PriceUnlockAll, iap->getProducePriceFromStore(iap->UnlockAll));
+  return true;
+}
+
+void GuiStore::showOffers() {
+  Store* s = Store::Instance();
+  auto owned = [s](const char* id) {
+    TicketPtr t = s ? s->FindTicket(id) : nullptr;
+    return t && t->Quantity() != 0;
+  };
+  bool noAds = owned("removeads") || engine().prefs().getInt(Configuration::kRemoveAds, 0) != 0;
+  setActive(_btn_RemoveAds, !noAds);
+  setActive(_btn_UnlockAll, !owned("unlockall"));
 }
 
 void GuiStore::onDestroy() {
@@ -175,9 +205,20 @@ void GuiStore::goRestoreTransactions() {
 }
 void GuiStore::goFullVersion() { device::urlOpener().open(FullVersionUrl); }
 
-void GuiStore::buyCoinsSuccess(ITransaction&) { paid(); }
-void GuiStore::buyRemoveAdsSuccess(ITransaction&) { paid(); }
-void GuiStore::buyUnlockAllSuccess(ITransaction&) { paid(); }
+void GuiStore::buyCoinsSuccess(ITransaction&) {
+  paid();
+  showCoins();
+  showOffers();  // a coin pack bought this way also removes ads
+}
+void GuiStore::buyRemoveAdsSuccess(ITransaction&) {
+  paid();
+  showOffers();
+}
+void GuiStore::buyUnlockAllSuccess(ITransaction&) {
+  paid();
+  showCoins();
+  showOffers();
+}
 
 void GuiStore::paid() { sendToFirstAnswering(engine(), "OnAdsRemoved"); }
 

@@ -2,6 +2,8 @@
 // and the confirmation panels. It reads its touches with the shared touch-button scheme: the
 // release acts only on the button the press hit; "Back" runs after _TimerInvoke, the others at
 // once. The buttons are also messages of the same names, so scene controls can bind them.
+// "RemoveAds" and "UnlockAll" sell the remove-ads and unlock-all items through the store's own
+// purchase transactions; each shows only while the player does not own it.
 #pragma once
 #include <string>
 
@@ -37,10 +39,16 @@ class GuiStore : public TouchScreen, public IVDListener {
   Handle<TextMesh> Price1;
   Handle<TextMesh> Price2;
   Handle<TextMesh> Price3;
+  // The offers of the items sold through the store's transactions, and their price texts.
+  Handle<GameObject> _btn_RemoveAds;
+  Handle<GameObject> _btn_UnlockAll;
+  Handle<TextMesh> PriceRemoveAds;
+  Handle<TextMesh> PriceUnlockAll;
   std::string FullVersionUrl = "https://play.google.com/store/apps/details?id=com.korvenix.skarnorid";
 
   static void describe(Fields<GuiStore>& f);
   void start() override;
+  void update() override;
   void onDestroy() override;
 
   // Buttons, by object name.
@@ -58,6 +66,8 @@ class GuiStore : public TouchScreen, public IVDListener {
   void goBack();
   void showCoins();
   void showOkPurchase(int value);
+  // The remove-ads and unlock-all offers shown by what the player owns.
+  void showOffers();
 
   // Shop operations for scene controls.
   void goBuy1();
@@ -85,8 +95,11 @@ class GuiStore : public TouchScreen, public IVDListener {
   bool showing(const Handle<GameObject>& o) const;
   void setText(const Handle<TextMesh>& t, const std::string& s);
   void paid();
+  // The platform's prices, once its catalogue has answered (it may still be starting).
+  bool showPrices();
   TransactionHandler handler(void (GuiStore::*fn)(ITransaction&));
   bool listening_ = false;
+  bool pricesShown_ = false;
 };
 
 }  // namespace sk::Market

@@ -21,6 +21,7 @@
 #include "core/Enums.h"
 #include "run/Game.h"
 #include "run/HUD.h"
+#include "ui/ScreenTouch.h"
 
 namespace sk::test {
 
@@ -75,55 +76,19 @@ class HudRide {
   }
   // The pixel under the middle of a named object of the in-run screen.
   Vec2 at(const std::string& name) {
-    GameObject* o = nullptr;
-    engine->visit([&](GameObject& g) {
-      if (g.name == name && g.activeInHierarchy()) o = &g;
-      return o == nullptr;
-    });
-    EXPECT_NE(o, nullptr) << name;
-    GameObject* cam = engine->find("GUI Camera");
-    if (!o || !cam) return {-100, -100};
-    Vec3 p = cam->getComponent<Camera>()->worldToScreenPoint(o->transform().position());
-    return {p.x, p.y};
+    std::optional<Vec2> p = screenPointOf(*engine, name);
+    EXPECT_TRUE(p.has_value()) << name;
+    return p.value_or(Vec2{-100, -100});
   }
-  struct Finger {
-    int id;
-    TouchPhase phase;
-    Vec2 where;
-  };
-  void frame(std::vector<Finger> fingers = {}) {
-    engine->input().beginFrame();
-    for (auto& f : fingers) engine->input().touchEvent(f.id, f.phase, f.where);
-    engine->frame(kHudFrame);
-  }
+  void frame(std::vector<Finger> fingers = {}) { touchFrame(*engine, fingers, kHudFrame); }
   void seconds(float s) {
     for (int i = 0, n = int(s / kHudFrame + 0.5f); i < n; ++i) frame();
   }
-  // A frame in which the back key went down.
-  void back() {
-    engine->input().beginFrame();
-    engine->input().pressBack();
-    engine->frame(kHudFrame);
-  }
-  // A finger put down on the named object and lifted the next frame.
-  void tap(const std::string& name) {
-    Vec2 p = at(name);
-    frame({{7, TouchPhase::Began, p}});
-    frame({{7, TouchPhase::Ended, p}});
-  }
+  void back() { backFrame(*engine, kHudFrame); }
+  void tap(const std::string& name) { EXPECT_TRUE(tapNamed(*engine, name, kHudFrame)) << name; }
 
   std::unique_ptr<Engine> engine;
   std::string dir;
 };
-
-// The object of that name in the live hierarchy (active ones first), or null.
-inline GameObject* findNamed(Engine& e, const std::string& name) {
-  GameObject* found = nullptr;
-  e.visit([&](GameObject& g) {
-    if (g.name == name && (g.activeInHierarchy() || !found)) found = &g;
-    return !(found && found->activeInHierarchy());
-  });
-  return found;
-}
 
 }  // namespace sk::test

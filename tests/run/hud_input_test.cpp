@@ -76,7 +76,7 @@ TEST(HudInput, HeldControlsGiveTheAxesPerScheme) {
     HudRide r(c.scheme);
     ASSERT_TRUE(r.ride());
     r.engine->input().setAcceleration({0, 0, -1});
-    std::vector<HudRide::Finger> down, hold;
+    std::vector<Finger> down, hold;
     for (size_t i = 0; i < c.held.size(); ++i) {
       down.push_back({int(i), TouchPhase::Began, r.at(c.held[i])});
       hold.push_back({int(i), TouchPhase::Stationary, r.at(c.held[i])});
