@@ -25,4 +25,18 @@ const char* toString(eGameMode m) {
   return "unknown";
 }
 
+const char* toString(ePlayerCarType t) {
+  switch (t) {
+    case ePlayerCarType::MotoDucati: return "MotoDucati";
+    case ePlayerCarType::MotoDucati1199: return "MotoDucati1199";
+    case ePlayerCarType::MotoChopper: return "MotoChopper";
+    case ePlayerCarType::MotoBrough: return "MotoBrough";
+    case ePlayerCarType::MotoDucati900: return "MotoDucati900";
+    case ePlayerCarType::MotoLotus: return "MotoLotus";
+    case ePlayerCarType::MotoHarley: return "MotoHarley";
+    case ePlayerCarType::MaxCars: break;
+  }
+  return "MaxCars";
+}
+
 }  // namespace sk

@@ -91,5 +91,7 @@ struct sInputMode {
 // Names for logs and the run report.
 const char* toString(eGameState s);
 const char* toString(eGameMode m);
+// The value's name, as the analytics events send it ("MotoLotus"); "MaxCars" past the list.
+const char* toString(ePlayerCarType t);
 
 }  // namespace sk
