@@ -115,10 +115,14 @@ def stage(camera_pos, camera_rot, fov):
     ]
 
 
+IGNORE_RAYCAST = 2
+
+
 def gui_camera():
+    # It also draws "Ignore Raycast": pictures that show but never take a touch.
     return {"name": "GUI Camera", "layer": UI, "position": [0, 0, -10],
             "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 5, "nearClip": 0.3, "farClip": 30,
-                            "depth": 1, "cullingMask": UI_MASK, "clearFlags": "depth"}]}
+                            "depth": 1, "cullingMask": UI_MASK | (1 << IGNORE_RAYCAST), "clearFlags": "depth"}]}
 
 
 def coins_label(name="LabelMoney"):
@@ -127,8 +131,9 @@ def coins_label(name="LabelMoney"):
 
 
 def rotation_area():
-    # Dragging over it turns the model: behind every button, over the model.
-    return obj("area_rotation", [0, 0.4, 0.5], [sprite([8, 5.6], None, [1, 1, 1, 0.0], 1)])
+    # Dragging over it turns the model: behind every button, over the model (and within the
+    # screens' ray of 10 from the camera's near plane).
+    return obj("area_rotation", [0, 0.4, 0.2], [sprite([8, 5.6], None, [1, 1, 1, 0.0], 1)])
 
 
 # The ranges of the stat bars, over the seven motorcycles from level 0 to the top: the speed bar
@@ -213,8 +218,8 @@ def conductor_selection():
         disc("btn_right", [3.6, 0.4], 1.2, BLUE, "gui/arrow.png"),
         wide("btn_play", [6.2, -3.6], [3.0, 1.0], GREEN, "RIDE", None, "gui/arrow.png"),
         wide("btn_store", [-6.3, -3.6], [3.0, 1.0], [0.95, 0.68, 0.15, 1], "SHOP", [0.2, 0.12, 0.02, 1], "gui/coin.png"),
-        # A white flash that fades as the scene opens.
-        obj("Panel_Blanco", [0, 0, -0.5], [sprite([40, 20], None, [1, 1, 1, 1], 40)]),
+        # A white flash that fades as the scene opens; the buttons answer through it.
+        dict(obj("Panel_Blanco", [0, 0, -0.5], [sprite([40, 20], None, [1, 1, 1, 1], 40)]), layer=IGNORE_RAYCAST),
     ])
     return [gui_camera(), screen]
 

@@ -115,6 +115,8 @@ class Engine {
   // Loads now; used by hosts and tests before the first frame. Throws ContentError.
   void loadSceneNow(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }
+  // The scene asked for by loadScene that will load at the end of this frame ("" when none).
+  const std::string& pendingScene() const { return pendingScene_; }
 
   // One frame of `realDt` seconds.
   void frame(float realDt);
