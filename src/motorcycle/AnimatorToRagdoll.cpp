@@ -89,6 +89,7 @@ void AnimatorToRagdoll::start() {
   bool inRun = engine().find("Game") != nullptr;
   searchTag = inRun ? "IACar" : "MainCamera";
   DistanciaPOV = inRun ? 10.f : 0.f;
+  scanned_.reserve(128);  // the traffic pool and more
   invokeRepeating("ScanForTarget", 0, scanFrequency);
 }
 

@@ -77,7 +77,9 @@ int OpponentDriver::decideTurn(int band, float leftLook, float rightLook, float 
 
 void OpponentDriver::update(CarController& car, float dt) {
   if (!car._IAConductor) {
-    for (GameObject* o : car.world().findGameObjectsWithTag("Conductor")) {
+    riders_.clear();
+    car.world().findGameObjectsWithTag("Conductor", riders_);
+    for (GameObject* o : riders_) {
       Transform* p = o->transform().parent();
       if (p && p->gameObject().compareTag("IACarRace")) car._IAConductor = o;
     }
