@@ -23,8 +23,8 @@ namespace {
 constexpr const char* kDefaultScene = "SceneInGame";
 constexpr double kDefaultHeadlessSeconds = 60;
 
-bool writeReport(const std::string& path, long frames, double simSeconds, double wallSeconds) {
-  nlohmann::json j = report::build();
+bool writeReport(const Engine& engine, const std::string& path, long frames, double simSeconds, double wallSeconds) {
+  nlohmann::json j = report::build(engine);
   j["frames"] = frames;
   j["sim_seconds"] = simSeconds;
   j["wall_seconds"] = wallSeconds;
@@ -37,7 +37,7 @@ int runApp(const Options& o) {
   Engine engine(o.contentDir.empty() ? std::string(SK_CONTENT_DIR) : o.contentDir);
   installAudio(engine);
   installPhysics(engine);
-  report::enable(!o.reportFile.empty());
+  report::enable(engine, !o.reportFile.empty());
 
   std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
   engine.setDataDir(dataDir);
@@ -138,7 +138,7 @@ int runApp(const Options& o) {
   if (shotFailed) std::fprintf(stderr, "skarnorid: cannot write the screenshot %s\n", o.screenshotFile.c_str());
 
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  if (!o.reportFile.empty() && !writeReport(o.reportFile, frames, engine.time().time, wall)) {
+  if (!o.reportFile.empty() && !writeReport(engine, o.reportFile, frames, engine.time().time, wall)) {
     std::fprintf(stderr, "skarnorid: cannot write the report %s\n", o.reportFile.c_str());
     return 1;
   }

@@ -25,6 +25,7 @@
 #include "../tests/CountedAllocations.h"
 #include "autopilot/AutopilotInstaller.h"
 #include "core/Configuration.h"
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSource.h"
@@ -80,7 +81,7 @@ struct Ride {
 
   // True when a pooled vehicle went back on the road since the last call.
   bool vehicleTakenFromPool() {
-    sk::GameObject* o = engine.find("IACarPool");
+    sk::GameObject* o = engine.find(sk::names::kIACarPool);
     sk::IACarsPool* pool = o ? o->getComponent<sk::IACarsPool>() : nullptr;
     if (!pool) return false;
     onRoad.resize(size_t(pool->size()));

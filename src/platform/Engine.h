@@ -50,6 +50,22 @@ class Engine {
   std::string dataDir() const { return dataDir_; }
   void setDataDir(const std::string& dir) { dataDir_ = dir; }
 
+  // State that belongs to this engine's run rather than to the process (figures a report
+  // reads, registries of live components): one T per engine, made on first use, gone with the
+  // engine, so two engines in one process never share it.
+  template <class T>
+  T& local() {
+    static const size_t slot = nextLocalSlot();
+    if (slot >= locals_.size()) locals_.resize(slot + 1);
+    auto& p = locals_[slot];
+    if (!p) p = std::make_unique<LocalHolder<T>>();
+    return static_cast<LocalHolder<T>&>(*p).value;
+  }
+  template <class T>
+  const T& local() const {
+    return const_cast<Engine*>(this)->local<T>();
+  }
+
   PhysicsBackend& physics() { return *physics_; }
   RenderBackend& renderer() { return *renderer_; }
   AudioBackend& audio() { return *audio_; }
@@ -135,6 +151,15 @@ class Engine {
   void stopRoutines(Component& owner, int id /* 0 = all */);
 
  private:
+  struct LocalBase {
+    virtual ~LocalBase() = default;
+  };
+  template <class T>
+  struct LocalHolder : LocalBase {
+    T value{};
+  };
+  static size_t nextLocalSlot();
+
   // Ticks one phase (0 fixed, 1 frame, 2 after-frame) in creation order; components whose type
   // does not override it drop out of that phase's list.
   void runLifecycle(int phase, void (Component::*fn)());
@@ -149,6 +174,8 @@ class Engine {
   void enableTree(GameObject& o, bool enable);
   void clearScene();
 
+  // First, so it outlives the objects: components reach their engine's state while they go.
+  std::vector<std::unique_ptr<LocalBase>> locals_;
   std::unique_ptr<Content> content_;
   Time time_;
   Input input_;

@@ -14,6 +14,7 @@
 #include "CountedAllocations.h"
 #include "autopilot/AutopilotInstaller.h"
 #include "core/Configuration.h"
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioClip.h"
@@ -54,7 +55,7 @@ TEST(SteadyRiding, FramesThatBuildOrClearNothingAllocateNothing) {
     Game* game = Game::instance();
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->getGameState(), eGameState::play);
-    GameObject* poolObject = engine.find("IACarPool");
+    GameObject* poolObject = engine.find(names::kIACarPool);
     IACarsPool* pool = poolObject ? poolObject->getComponent<IACarsPool>() : nullptr;
     ASSERT_NE(pool, nullptr);
     std::vector<char> out(size_t(pool->size()));
