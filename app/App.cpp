@@ -16,6 +16,8 @@
 #include "platform/window/WindowHost.h"
 #include "platform/physics/BulletPhysics.h"
 #include "market/ServiceObjects.h"
+#include "platform/device/Device.h"
+#include "services/ServiceObjects.h"
 
 namespace sk {
 
@@ -102,8 +104,16 @@ int runApp(const Options& o) {
   // The night scene is ridden with the night settings (headlights on), as the menus pair them.
   if (o.scene == "SceneInGameNight") effective.night = true;
   applyGameOptions(effective, engine);
-  // The plugin bridge, the inventory and the purchase manager live for the whole run.
+  // A launch from a notification carries its name, as the phone's launch request does.
+  if (!o.openedFromNotification.empty())
+    device::currentActivity().intentExtras[device::DesktopNotificationService::kNameArgument] = o.openedFromNotification;
+  // A player at the screen gets store pages in the desktop's browser.
+  if (windowed)
+    if (auto* opener = device::desktopUrlOpener()) opener->setProgram("xdg-open");
+  // The plugin bridge, the inventory and the purchase manager live for the whole run, and so
+  // do the notification bridge, the leaderboard reporter and the cross-promotion list.
   Market::createServiceObjects(engine);
+  Services::createServiceObjects(engine);
   std::string scene = !o.scene.empty() ? o.scene : o.night ? "SceneInGameNight" : kDefaultScene;
   try {
     engine.loadSceneNow(scene);

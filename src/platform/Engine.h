@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Backends.h"
@@ -50,15 +51,16 @@ class Engine {
   std::string dataDir() const { return dataDir_; }
   void setDataDir(const std::string& dir) { dataDir_ = dir; }
 
-  // State that belongs to this engine's run rather than to the process (figures a report
-  // reads, registries of live components): one T per engine, made on first use, gone with the
-  // engine, so two engines in one process never share it.
+  // State and helpers that belong to this engine rather than to the process (figures a report
+  // reads, registries of live components, the web client): one T per engine, made on first use
+  // (with the engine as its constructor's argument when it takes one), gone after the engine's
+  // objects, so two engines in one process never share it.
   template <class T>
   T& local() {
     static const size_t slot = nextLocalSlot();
     if (slot >= locals_.size()) locals_.resize(slot + 1);
     auto& p = locals_[slot];
-    if (!p) p = std::make_unique<LocalHolder<T>>();
+    if (!p) p = std::make_unique<LocalHolder<T>>(*this);
     return static_cast<LocalHolder<T>&>(*p).value;
   }
   template <class T>
@@ -156,7 +158,12 @@ class Engine {
   };
   template <class T>
   struct LocalHolder : LocalBase {
-    T value{};
+    explicit LocalHolder(Engine& e) : value(make(e)) {}
+    static T make(Engine& e) {
+      if constexpr (std::is_constructible_v<T, Engine&>) return T(e);
+      else return T{};
+    }
+    T value;
   };
   static size_t nextLocalSlot();
 
