@@ -20,6 +20,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Report.h"
 #include "platform/device/Device.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/render/TextMesh.h"
@@ -48,6 +49,7 @@ class FrontScene {
     installPhysics(*engine);
     engine->setDataDir(dir);
     engine->input().setScreenSize(1280, 720);
+    report::enable(*engine, true);
     Market::createServiceObjects(*engine);
     Services::createServiceObjects(*engine);
     if (beforeLoad) beforeLoad(*engine);
