@@ -145,7 +145,7 @@ SPEED_RANGE, HANDLING_RANGE, BRAKE_RANGE = (20, 80), (3, 16), (8, 28)
 def stat_row(name, title, y, button, price_label, limits):
     """A LevelBar (current in gold over the next level in green over the top level in grey) with
     its upgrade button and the price of the next level."""
-    x0, width = -7.8, 3.0
+    x0, width = -8.0, 3.0
     bar = lambda n, color, order: obj(n, [x0, y, 0], [sprite([width, 0.24], None, color, order, [0, 0.5])])
     return obj(name, None, [{"type": "LevelBar", "_nombre": title, "_minLevel": limits[0], "_maxLevel": limits[1],
                              "_imgLevel": f"GuiCarSelection/Stats/{name}/Level",
@@ -192,8 +192,8 @@ def car_selection():
         "_base": "Base"}], header("CHOOSE YOUR BIKE") + coins_label() + [
         text("LabelCarName", [0, 3.2, 0], "", 0.4),
         rotation_area(),
-        disc("btn_left", [-3.6, 0.4], 1.2, BLUE, "gui/arrow.png", [0, 0, 180]),
-        disc("btn_right", [3.6, 0.4], 1.2, BLUE, "gui/arrow.png"),
+        disc("btn_left", [-3.1, 0.4], 1.1, BLUE, "gui/arrow.png", [0, 0, 180]),
+        disc("btn_right", [3.1, 0.4], 1.1, BLUE, "gui/arrow.png"),
         obj("Paint", None, None, [
             disc("btn_colorleft", [-1.5, -2.9], 0.85, [0.45, 0.3, 0.6, 1], "gui/arrow.png", [0, 0, 180]),
             text("Caption", [0, -2.9, 0], "PAINT", 0.26, color=PALE),

@@ -55,10 +55,12 @@ void GuiConductorSelection::start() {
   onButton("btn_play", [this] { goPlay(); });
   onButton("btn_store", [this] { engine().loadScene("SceneStore"); });
 
+  // Laid out for the screen's aspect, as the motorcycle screen is.
+  Configuration& cfg = Configuration::Instance();
+  transform().setLocalScale({cfg.getScaleXFactor(), cfg.getScaleYFactor(), 1});
   // 1.
   offerFullVersion();
   // 2. The motorcycle chosen on the motorcycle screen.
-  Configuration& cfg = Configuration::Instance();
   IndexCar = garage::checkedIndex(cfg.getIndexCarSelect(), garage::kCarCount, "motorcycle index");
   _selectedCarType = garage::kCarOrder[size_t(IndexCar)];
   if (GameObject* old = _selectedCar.get()) engine().destroy(old);
