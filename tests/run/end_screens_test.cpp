@@ -96,7 +96,9 @@ TEST(EndFigures, TheLifetimeTotalCountsUpToItsCapAndUnlocksTheCoinMasterOnce) {
     r.storedTotalMoney = c.stored;
     Figures f = LabelsGuiEndGame::compute(r);
     EXPECT_EQ(f.countTotalMoney, c.counted);
-    if (c.counted) EXPECT_FLOAT_EQ(f.newTotalMoney, c.after);
+    if (c.counted) {
+      EXPECT_FLOAT_EQ(f.newTotalMoney, c.after);
+    }
     EXPECT_EQ(f.coinMaster, c.master);
   }
 }
@@ -139,7 +141,9 @@ TEST(EndFigures, RacesWonAndLost) {
     EXPECT_EQ(f.checkPoint, "Win Race");
     EXPECT_EQ(f.infoCheckpoints, "");
     EXPECT_EQ(f.keepCheckpointsMoney, c.prize == nullptr);
-    if (c.prize) EXPECT_EQ(f.moneyCheckpoints, c.prize);
+    if (c.prize) {
+      EXPECT_EQ(f.moneyCheckpoints, c.prize);
+    }
     EXPECT_EQ(f.doubleReward, 8000);
     EXPECT_EQ(f.score, "16,000");
   }
