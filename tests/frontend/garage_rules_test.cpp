@@ -128,8 +128,7 @@ TEST(GaragePurchases, AnUpgradeAtTheTopBuysNothingAndEachPurchaseThatLeavesAllTh
   EXPECT_EQ(engineTicket->upgradeLevel(), 3);
   EXPECT_DOUBLE_EQ(s.store().Coins(), 1e6 - 15000);
   EXPECT_EQ(countEvents("BuyAllUpgrade"), 2u) << "it is still reported";
-  auto& e = events().back();
-  EXPECT_EQ(e, (std::vector<std::string>{"CarSelection", "BuyAllUpgrade", "MotoDucati900", "MotoDucati900"}));
+  EXPECT_EQ(events().back(), (std::vector<std::string>{"CarSelection", "BuyAllUpgrade", "MotoDucati900", "MotoDucati900"}));
 }
 
 TEST(GaragePurchases, AMotorcycleIsBoughtOnceAndTheEventNamesIt) {
