@@ -2,38 +2,26 @@
 
 #include "core/Common.h"
 #include "core/Configuration.h"
-#include "core/Names.h"
-#include "core/PrefabsList.h"
 #include "frontend/BuyesController.h"
 #include "frontend/GarageRules.h"
+#include "market/CoinStock.h"
 #include "market/Store.h"
 #include "motorcycle/CarController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/audio/AudioListener.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/TextMesh.h"
 #include "run/LevelBar.h"
-#include "ui/GuiRaycast.h"
 #include "ui/NumberFormat.h"
+#include "ui/ScreenParts.h"
 
 namespace sk {
 
 SK_REGISTER_COMPONENT(GuiCarSelection)
 
-namespace {
-void show(const Handle<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-void setText(const Handle<TextMesh>& t, const std::string& s) {
-  if (TextMesh* m = t.get()) m->setText(s);
-}
-double coinStock() {
-  Market::Store* s = Market::Store::Instance();
-  auto coin = s ? s->FindCoin() : nullptr;
-  return coin ? double(coin->Stock()) : 0.0;
-}
-}  // namespace
+using Market::coinStock;
+using screen::setText;
+using screen::show;
 
 void GuiCarSelection::describe(Fields<GuiCarSelection>& f) {
   using S = GuiCarSelection;
@@ -60,7 +48,7 @@ void GuiCarSelection::describe(Fields<GuiCarSelection>& f) {
       .field("_levelSpeed", &S::_levelSpeed)
       .field("_levelHandling", &S::_levelHandling)
       .field("_levelBrake", &S::_levelBrake)
-      .field("_base", &S::_base)
+      .field("_base", static_cast<Handle<GameObject> S::*>(&TurntableScreen::_base))
       .field("color", &S::color)
       .message("showCarInfo", &S::showCarInfo)
       .message("goPlay", &S::goPlay)
@@ -93,8 +81,8 @@ void GuiCarSelection::start() {
   onButton("btn_play", [this] { goPlay(); });
   onButton("btn_back", [this] { goBack(); });
 
+  fitToScreen();
   Configuration& cfg = Configuration::Instance();
-  transform().setLocalScale({cfg.getScaleXFactor(), cfg.getScaleYFactor(), 1});
   showMoney();
   showCar(garage::checkedIndex(cfg.getIndexCarSelect(), garage::kCarCount, "motorcycle index"));
 }
@@ -106,21 +94,8 @@ void GuiCarSelection::showCar(int index) {
 }
 
 void GuiCarSelection::instantiatePlayerCar() {
-  if (GameObject* old = _selectedCar.get()) engine().destroy(old);
-  _selectedCar.reset();
-  GameObject* list = engine().findWithTag(tags::kPrefabsList);
-  PrefabsList* prefabs = list ? list->getComponent<PrefabsList>() : nullptr;
-  TemplateRef t = prefabs ? prefabs->getPlayerCar(_selectedCarType) : TemplateRef();
-  if (t.empty()) {
-    log::error("motorcycle selection: no template for " + std::string(toString(_selectedCarType)));
-    showCarInfo();
-    return;
-  }
-  GameObject* bike = engine().instantiate(t, {0, 2, 0}, Quat::euler({5, 220, 5}));
-  _selectedCar = bike;
-  if (GameObject* base = engine().find("Base")) base->transform().setEulerAngles({0, 220, 0});
-  if (auto* rb = bike->getComponent<Rigidbody>()) rb->setVelocity({0, -10, 0});  // drops onto the turntable
-  if (auto* ear = bike->getComponent<AudioListener>()) engine().destroy(ear);
+  if (GameObject* bike = placeMotorcycle(_selectedCarType, {0, 2, 0}, {5, 220, 5}))
+    if (auto* rb = bike->getComponent<Rigidbody>()) rb->setVelocity({0, -10, 0});  // drops onto the turntable
   showCarInfo();
 }
 
@@ -250,36 +225,14 @@ void GuiCarSelection::goBack() { engine().loadScene(Configuration::Instance().Ge
 
 // ---- every frame ----
 
-void GuiCarSelection::turn(float degrees) {
-  GameObject* base = _base.get();
-  if (!base) return;
-  Vec3 e = base->transform().eulerAngles();
-  e.y += degrees;
-  base->transform().setEulerAngles(e);
-  if (GameObject* bike = _selectedCar.get()) bike->transform().setEulerAngles(e);
-}
-
-void GuiCarSelection::onHold(const Touch& t) {
-  if (t.phase == TouchPhase::Began) _lastX = t.position.x;  // a new finger starts from where it lands
-  GameObject* hit = gui::raycast(engine(), t.position, variant().rayLength, Layer).object;
-  if (hit && hit->name == "area_rotation") {
-    turn((_lastX - t.position.x) * kDragTurn);
-    rotateAreaTouched = true;
-  }
-  _lastX = t.position.x;
-}
-
 void GuiCarSelection::update() {
   // 1. The model stays on the turntable's axis, at the height it dropped to.
   if (GameObject* bike = _selectedCar.get()) {
     Vec3 p = bike->transform().position();
     bike->transform().setPosition({0, p.y, 0});
   }
-  // 2.
-  readTouches();
-  // 3.-4.
-  if (!rotateAreaTouched) turn(kAutoTurn * engine().time().deltaTime);
-  rotateAreaTouched = false;
+  // 2.-4.
+  readTouchesAndTurn();
 }
 
 }  // namespace sk

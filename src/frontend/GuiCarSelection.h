@@ -13,7 +13,7 @@
 #include "platform/Handle.h"
 #include "platform/Template.h"
 #include "core/Enums.h"
-#include "ui/TouchScreen.h"
+#include "frontend/TurntableScreen.h"
 
 namespace sk {
 
@@ -21,14 +21,10 @@ class CarController;
 class LevelBar;
 class TextMesh;
 
-class GuiCarSelection : public TouchScreen {
+class GuiCarSelection : public TurntableScreen {
   SK_COMPONENT(GuiCarSelection)
  public:
   enum class eBuyType { Car = 0, Engine = 1, Handling = 2, Brake = 3 };
-  static constexpr float kAutoTurn = 20;  // degrees a second while nobody drags
-  static constexpr float kDragTurn = 0.5f;  // degrees per pixel dragged
-
-  GuiCarSelection() : TouchScreen(touch_variants::kSelection) {}
 
   Handle<GameObject> btn_play, btn_back, btn_store, btn_buy, btn_engine, btn_handling, btn_brake;
   Handle<GameObject> btn_LeftCar, btn_RightCar, btn_LeftColor, btn_RightColor;
@@ -38,14 +34,10 @@ class GuiCarSelection : public TouchScreen {
   // The shown motorcycle's name (the catalogue's), when the scene has a place for it.
   Handle<TextMesh> LabelCarName;
   Handle<LevelBar> _levelSpeed, _levelHandling, _levelBrake;
-  Handle<GameObject> _base;
   eBuyType _buyType = eBuyType::Car;
   ePlayerCarType _selectedCarType = ePlayerCarType::MotoHarley;
-  Handle<GameObject> _selectedCar;
   Handle<GameObject> _guiConfirm;
   int Index = 0;
-  float _lastX = 0;
-  bool rotateAreaTouched = false;
   bool _levelChanged = false;
   Color color;
 
@@ -74,14 +66,12 @@ class GuiCarSelection : public TouchScreen {
 
  protected:
   void onBack() override { goBack(); }
-  void onHold(const Touch& t) override;
 
  private:
   void openConfirm(eBuyType what);
   void closeConfirm();
   void showMoney();
   void stepPaint(int delta);
-  void turn(float degrees);
   void showCar(int index);
 };
 

@@ -12,24 +12,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/VdAds.h"
-#include "ui/GuiRaycast.h"
 
 namespace sk {
 
 SK_REGISTER_COMPONENT(GuiConductorSelection)
 
-namespace {
-constexpr float kAutoTurn = 20;
-constexpr float kDragTurn = 0.5f;
-
-PrefabsList* prefabs(Engine& e) {
-  GameObject* list = e.findWithTag(tags::kPrefabsList);
-  return list ? list->getComponent<PrefabsList>() : nullptr;
-}
-void dropListener(Engine& e, GameObject& o) {
-  if (auto* ear = o.getComponent<AudioListener>()) e.destroy(ear);
-}
-}  // namespace
 
 void GuiConductorSelection::describe(Fields<GuiConductorSelection>& f) {
   using S = GuiConductorSelection;
@@ -40,7 +27,7 @@ void GuiConductorSelection::describe(Fields<GuiConductorSelection>& f) {
       .field("btn_Right", &S::btn_Right)
       .field("Panel_Blanco", &S::Panel_Blanco)
       .field("color", &S::color)
-      .field("_base", &S::_base)
+      .field("_base", static_cast<Handle<GameObject> S::*>(&TurntableScreen::_base))
       .field("FullVersionUrl", &S::FullVersionUrl)
       .message("goRight", &S::goRight)
       .message("goLeft", &S::goLeft)
@@ -56,24 +43,14 @@ void GuiConductorSelection::start() {
   onButton("btn_store", [this] { engine().loadScene("SceneStore"); });
 
   // Laid out for the screen's aspect, as the motorcycle screen is.
+  fitToScreen();
   Configuration& cfg = Configuration::Instance();
-  transform().setLocalScale({cfg.getScaleXFactor(), cfg.getScaleYFactor(), 1});
   // 1.
   offerFullVersion();
   // 2. The motorcycle chosen on the motorcycle screen.
   IndexCar = garage::checkedIndex(cfg.getIndexCarSelect(), garage::kCarCount, "motorcycle index");
   _selectedCarType = garage::kCarOrder[size_t(IndexCar)];
-  if (GameObject* old = _selectedCar.get()) engine().destroy(old);
-  PrefabsList* list = prefabs(engine());
-  TemplateRef t = list ? list->getPlayerCar(_selectedCarType) : TemplateRef();
-  if (!t.empty()) {
-    GameObject* bike = engine().instantiate(t, {0, 5, 0}, Quat::euler({2, 165, 5}));
-    _selectedCar = bike;
-    dropListener(engine(), *bike);
-  } else {
-    log::error("rider selection: no motorcycle template");
-  }
-  if (GameObject* base = engine().find("Base")) base->transform().setEulerAngles({0, 220, 0});
+  placeMotorcycle(_selectedCarType, {0, 5, 0}, {2, 165, 5});
   // 3.-4.
   showRider(garage::checkedIndex(cfg.getIndexConductorSelect(), int(garage::kRiderOrder.size()), "rider index"));
 }
@@ -102,12 +79,12 @@ void GuiConductorSelection::instantiatePlayerConductor() {
   if (GameObject* old = _selectedConductor.get()) engine().destroy(old);
   _selectedConductor.reset();
   GameObject* bike = _selectedCar.get();
-  PrefabsList* list = prefabs(engine());
+  PrefabsList* list = prefabs();
   TemplateRef t = list ? list->getPlayerConductor(_selectedConductorType) : TemplateRef();
   if (!bike || t.empty()) return;
   Transform& b = bike->transform();
   GameObject* rider = engine().instantiate(t, b.position(), b.rotation());
-  dropListener(engine(), *rider);
+  if (auto* ear = rider->getComponent<AudioListener>()) engine().destroy(ear);
   // No "Game" here: the garage poses apply.
   rider->sendMessage(messages::kSetSitDown, int(_selectedCarType));
   rider->transform().setRotation(rider->transform().rotation() * Quat::angleAxis(180, {0, 1, 0}));
@@ -138,25 +115,6 @@ void GuiConductorSelection::onPressed(GameObject& button) {
   }
 }
 
-void GuiConductorSelection::turn(float degrees) {
-  GameObject* base = _base.get();
-  if (!base) return;
-  Vec3 e = base->transform().eulerAngles();
-  e.y += degrees;
-  base->transform().setEulerAngles(e);
-  if (GameObject* bike = _selectedCar.get()) bike->transform().setEulerAngles(e);
-}
-
-void GuiConductorSelection::onHold(const Touch& t) {
-  if (t.phase == TouchPhase::Began) _lastX = t.position.x;
-  GameObject* hit = gui::raycast(engine(), t.position, variant().rayLength, Layer).object;
-  if (hit && hit->name == "area_rotation") {
-    turn((_lastX - t.position.x) * kDragTurn);
-    rotateAreaTouched = true;
-  }
-  _lastX = t.position.x;
-}
-
 void GuiConductorSelection::fixedUpdate() {
   GameObject* bike = _selectedCar.get();
   if (!bike) return;
@@ -182,9 +140,7 @@ void GuiConductorSelection::update() {
     }
   }
   // 3.-4.
-  readTouches();
-  if (!rotateAreaTouched) turn(kAutoTurn * engine().time().deltaTime);
-  rotateAreaTouched = false;
+  readTouchesAndTurn();
 }
 
 }  // namespace sk

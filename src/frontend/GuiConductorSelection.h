@@ -9,28 +9,22 @@
 #include "platform/Fields.h"
 #include "platform/Handle.h"
 #include "core/Enums.h"
-#include "ui/TouchScreen.h"
+#include "frontend/TurntableScreen.h"
 
 namespace sk {
 
-class GuiConductorSelection : public TouchScreen {
+class GuiConductorSelection : public TurntableScreen {
   SK_COMPONENT(GuiConductorSelection)
  public:
-  GuiConductorSelection() : TouchScreen(touch_variants::kSelection) {}
-
   Handle<GameObject> btn_play, btn_back, btn_Left, btn_Right;
   Handle<GameObject> Panel_Blanco;  // fades out as the scene opens
   Color color{1, 1, 1, 1};
-  Handle<GameObject> _base;
   ePlayerConductorType _selectedConductorType = ePlayerConductorType::BikerMale;
   Handle<GameObject> _selectedConductor;
   int IndexCond = 0;
   ePlayerCarType _selectedCarType = ePlayerCarType::MotoHarley;
-  Handle<GameObject> _selectedCar;
   int IndexCar = 0;
   bool _preNext = false;
-  float _lastX = 0;
-  bool rotateAreaTouched = false;
   Handle<GameObject> _guiConfirm;
   // The store page of the full edition (a setting of the listing).
   std::string FullVersionUrl = "https://play.google.com/store/apps/details?id=com.korvenix.skarnorid";
@@ -50,12 +44,10 @@ class GuiConductorSelection : public TouchScreen {
 
  protected:
   void onBack() override { goBack(); }
-  void onHold(const Touch& t) override;
   void onPressed(GameObject& button) override;
 
  private:
   void showRider(int index);
-  void turn(float degrees);
   void offerFullVersion();
 };
 

@@ -1,23 +1,18 @@
 #include "frontend/GuiPopupBuy.h"
 
-#include "market/Store.h"
+#include "market/CoinStock.h"
 #include "platform/Engine.h"
 #include "platform/render/TextMesh.h"
 #include "services/VdAds.h"
 #include "ui/NumberFormat.h"
+#include "ui/ScreenParts.h"
 
 namespace sk {
 
 SK_REGISTER_COMPONENT(GuiPopupBuy)
 
-namespace {
-void show(const Handle<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-void setText(const Handle<TextMesh>& t, const std::string& s) {
-  if (TextMesh* m = t.get()) m->setText(s);
-}
-}  // namespace
+using screen::setText;
+using screen::show;
 
 void GuiPopupBuy::describe(Fields<GuiPopupBuy>& f) {
   using P = GuiPopupBuy;
@@ -44,9 +39,7 @@ void GuiPopupBuy::start() {
 
 void GuiPopupBuy::setCoins(std::optional<int> price) {
   setText(_Text_Coin, price ? formatNumber(*price, 0) : "");
-  Market::Store* store = Market::Store::Instance();
-  auto coin = store ? store->FindCoin() : nullptr;
-  affordable_ = price && coin && double(*price) <= double(coin->Stock());
+  affordable_ = price && Market::Store::Instance() && double(*price) <= Market::coinStock();
   show(_buttonYes, affordable_);
   show(_buttonNo, affordable_);
   show(_buttonStoreYes, !affordable_);

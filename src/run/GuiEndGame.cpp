@@ -14,6 +14,7 @@
 #include "run/LabelsGuiEndGame.h"
 #include "services/VdAds.h"
 #include "ui/NumberFormat.h"
+#include "ui/ScreenParts.h"
 
 namespace sk {
 
@@ -24,13 +25,8 @@ constexpr const char* kRestart = "btn_restart";
 constexpr const char* kMainMenu = "btn_mainmenu";
 constexpr const char* kPopupReward = "popup-reward";
 
-void show(const Handle<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-bool shown(const Handle<GameObject>& o) {
-  GameObject* g = o.get();
-  return g && g->activeSelf();
-}
+using screen::show;
+using screen::shown;
 }  // namespace
 
 void GuiEndGame::describe(Fields<GuiEndGame>& f) {

@@ -1,6 +1,7 @@
 #include "run/GuiRevive.h"
 
 #include "core/Names.h"
+#include "market/CoinStock.h"
 #include "market/Store.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -23,11 +24,7 @@ EffectButton* effect(const Handle<GameObject>& o) {
 void setColor(const Handle<TextMesh>& t, Color c) {
   if (TextMesh* m = t.get()) m->color = c;
 }
-double coinStock() {
-  Market::Store* s = Market::Store::Instance();
-  Market::CurrencyPtr coin = s ? s->FindCoin() : nullptr;
-  return coin ? double(coin->Stock()) : 0.0;
-}
+using Market::coinStock;
 }  // namespace
 
 void GuiRevive::describe(Fields<GuiRevive>& f) {
