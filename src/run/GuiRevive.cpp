@@ -35,6 +35,7 @@ void GuiRevive::describe(Fields<GuiRevive>& f) {
       .field("txt_Porcen", &GuiRevive::txt_Porcen)
       .field("txt_costCoinsRevive", &GuiRevive::txt_costCoinsRevive)
       .field("txt_costVideoRevive", &GuiRevive::txt_costVideoRevive)
+      .field("txt_Balance", &GuiRevive::txt_Balance)
       .field("valorReviveCoins", &GuiRevive::valorReviveCoins)
       .message("getValorReviveCoins", &GuiRevive::getValorReviveCoins)
       .message("goReviveNo", &GuiRevive::goReviveNo);
@@ -79,6 +80,7 @@ void GuiRevive::updateButtons() {
   bool video = ads && ads->IsRewardedAdAvailableToShow();
   // A stock that covers the price pays for it: the run offers this screen from exactly that stock.
   bool coins = coinStock() >= double(valorReviveCoins);
+  if (TextMesh* t = txt_Balance.get()) t->setText(formatNumber(coinStock(), 0));
   if (EffectButton* b = effect(_btn_Yes_Video)) b->setBtnEnable(video);
   if (EffectButton* b = effect(_btn_Yes_Coins)) b->setBtnEnable(coins);
   setColor(txt_costVideoRevive, video ? txtVideoBtnColor : Color{1, 1, 1, 1});

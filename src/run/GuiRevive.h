@@ -30,6 +30,8 @@ class GuiRevive : public TouchScreen, public IVDListener {
   Handle<TextMesh> txt_Porcen;
   Handle<TextMesh> txt_costCoinsRevive;
   Handle<TextMesh> txt_costVideoRevive;
+  // The player's coins, in view wherever coins can be spent.
+  Handle<TextMesh> txt_Balance;
   Color txtCoinsBtnColor{1, 1, 1, 1};
   Color txtVideoBtnColor{1, 1, 1, 1};
   // The coin price of a revive; the run offers a revive without a video from 10,000 coins.

@@ -331,6 +331,7 @@ TEST(ReviveScreen, ForCoinsPaysAndSavesBeforeTheRideResumes) {
   ASSERT_TRUE(run.until([&] { return run.screen("GuiRevive") != nullptr; }, 4.5f));
   run.frame();
   EXPECT_EQ(run.text("btn_reviveCoins_yes/Cost"), "10,000 coins");
+  EXPECT_EQ(run.text("Balance"), "20,000") << "the coins in view where they can be spent";
   EXPECT_EQ(run.text("Bonus"), "+25%");
 
   run.tap("btn_reviveCoins_yes");
