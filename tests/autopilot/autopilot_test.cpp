@@ -111,19 +111,11 @@ class RaceAutopilot : public ::testing::Test {
     car->_oponentCar = c;
     return c;
   }
-  // A traffic vehicle knocked loose: a sliding, turning body with the drag a wreck gets.
+  // A traffic vehicle knocked loose by a motorcycle, sliding and turning.
   IACarController* wreck(int lane, float z, Vec3 velocity, float spin) {
-    GameObject* o = vehicle(lane, z);
-    auto* c = o->addComponent<IACarController>();
-    c->setEnabled(false);
-    c->_colision = true;
-    auto* rb = o->addComponent<Rigidbody>();
-    rb->useGravity = false;
-    rb->mass = 5000;
-    rb->drag = 5;
-    rb->angularDrag = 5;
-    rb->freezePosition = {0, 1, 0};
-    rb->freezeRotation = {1, 0, 1};
+    IACarController* c = traffic(lane, z, lane, 0);
+    c->setCollision();
+    auto* rb = c->gameObject().getComponent<Rigidbody>();
     rb->setVelocity(velocity);
     rb->setAngularVelocity({0, spin, 0});
     return c;
@@ -192,6 +184,16 @@ TEST_F(RaceAutopilot, ItDoesNotSteerIntoTheOpponentRidingBesideIt) {
   EXPECT_LT(car->inputer.vertical, 1.f);
 }
 
+TEST_F(RaceAutopilot, ItDropsBackRatherThanBePushedIntoTheVehicleBeside) {
+  // Riding on, the opponent drifting in from the left touches it and the push apart throws it
+  // into the vehicle on its right; dropping back, nothing touches it.
+  CarController* car = bike(1, 50);
+  opponent(car, 1.3f, 100.5f, 50, 4);
+  traffic(2, 100, 2, 50);
+  decide(car);
+  EXPECT_EQ(car->inputer.vertical, -1.f);
+}
+
 TEST_F(RaceAutopilot, TheOpponentIsPlayedForwardByItsRoutineAndRunsIntoWhatItMeets) {
   CarController* car = bike(3, 40);
   // In line with a slower vehicle it does not brake for: it runs into it and both stop there,
@@ -217,6 +219,16 @@ TEST_F(RaceAutopilot, TheOpponentIsPlayedForwardByItsRoutineAndRunsIntoWhatItMee
   other->body()->setVelocity({0, 0, 40});
   pilot->drive(*other);
   EXPECT_GT(predicted(3.75f, 1110, 0.5f).x, 3.9f);
+
+  // Just ahead of a vehicle, it is not braked for: traffic does not look out for it.
+  CarController* third = bike(3, 40);
+  third->transform().setPosition({8.75f, 0.1f, 2100});
+  traffic(1, 2150, 1, 20);
+  opponent(third, 3.75f, 2165, 25);
+  frame();
+  third->body()->setVelocity({0, 0, 40});
+  pilot->drive(*third);
+  EXPECT_NEAR(predicted(3.75f, 2150, 1).y, 20.f, 0.5f);
 }
 
 TEST_F(RaceAutopilot, AKnockedVehicleSlowsByItsDragAndTurnsAsItSpins) {
