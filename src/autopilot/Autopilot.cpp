@@ -128,6 +128,19 @@ float Autopilot::brakeDecel(const CarController& car) {
   return force * (config ? config->BreakForce() : 1.f);
 }
 
+void Autopilot::awake() {
+  // Room for a crowded road ahead, so that riding frames grow none of the lists.
+  constexpr size_t kObstacles = 128;
+  const size_t steps = size_t(planSteps());
+  obstacles_.reserve(kObstacles);
+  lastObstacles_.reserve(kObstacles);
+  motion_.reserve(kObstacles);
+  hits_.reserve(2 * kObstacles);
+  track_.reserve((steps + 1) * kObstacles);
+  near_.reserve((steps + 1) * kObstacles);
+  nearFrom_.reserve(steps + 2);
+}
+
 void Autopilot::place(Obstacle& o, const Bounds& b, Vec3 p) const {
   o.x = (b.min.x + b.max.x) * 0.5f;
   o.halfWidth = (b.max.x - b.min.x) * 0.5f;
