@@ -80,6 +80,7 @@ void GuiStore::start() {
 }
 
 void GuiStore::onDestroy() {
+  TouchScreen::onDestroy();
   if (listening_)
     if (VdAds* ads = VdAds::Instance()) ads->RemoveListener(this);
   listening_ = false;

@@ -24,9 +24,12 @@ void TouchScreen::forget() {
   _InitialSelection.reset();
 }
 
+void TouchScreen::onDestroy() { focus_.drop(engine()); }
+
 void TouchScreen::readTouches() {
   Input& in = engine().input();
-  if (in.backPressed()) onBack();
+  if (in.backPressed() || in.controlPressed(Control::Cancel)) onBack();
+  focus_.step(*this);
   for (const Touch& t : in.touches()) {
     switch (t.phase) {
       case TouchPhase::Began: press(t.position); break;
