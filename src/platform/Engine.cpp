@@ -33,6 +33,7 @@ Engine::Engine(std::string contentDir)
 }
 
 Engine::~Engine() {
+  applicationQuit();
   // Everything goes, survivors included, in the usual disable/destroy order.
   for (GameObject* r : roots_) destroy(r);
   for (int guard = 0; guard < 8 && !pendingDestroy_.empty(); ++guard) endOfFrame();
@@ -359,6 +360,16 @@ void Engine::setApplicationPaused(bool paused) {
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
     if (c->awoken_ && !c->destroying_ && !c->owner_->destroying_) c->onApplicationPause(paused);
+  }
+}
+
+void Engine::applicationQuit() {
+  if (quitDelivered_) return;
+  quitDelivered_ = true;
+  size_t n = components_.size();
+  for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->awoken_ && !c->destroying_ && !c->owner_->destroying_) c->onApplicationQuit();
   }
 }
 

@@ -126,6 +126,8 @@ class Engine {
   // Runs f between frames on the main thread (how outside answers arrive).
   void post(std::function<void()> f);
   void setApplicationPaused(bool paused);
+  // Tells every component the application is closing; once (the engine's end does it otherwise).
+  void applicationQuit();
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
@@ -216,6 +218,7 @@ class Engine {
   int nextRoutineId_ = 1;
   int sceneLoadFailures_ = 0;
   bool quit_ = false;
+  bool quitDelivered_ = false;
   bool componentsDirty_ = false;
   Engine* previous_ = nullptr;
 };

@@ -47,4 +47,13 @@ void Input::clear() {
   padName_.clear();
 }
 
+void Input::swallow() {
+  touches_.clear();
+  queued_.clear();
+  backDown_ = false;
+  prevControls_ = controls_;
+  keyName_.clear();
+  padName_.clear();
+}
+
 }  // namespace sk

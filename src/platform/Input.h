@@ -74,6 +74,9 @@ class Input {
   void setPadPressed(std::string name) { padName_ = std::move(name); }
   void setBindings(KeyBindings* b) { bindings_ = b; }
   void clear();
+  // Takes this frame's input away from the game (something covers it): touches, the back key
+  // and key names go, and held controls count as already held, so they press nothing later.
+  void swallow();
 
  private:
   std::vector<Touch> touches_;

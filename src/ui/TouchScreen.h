@@ -76,6 +76,10 @@ class TouchScreen : public Component {
 
   // Binds a button name to its action; `atOnce` runs it without the variant's delay.
   void onButton(const std::string& name, std::function<void()> action, bool atOnce = false);
+  // An action that leaves the screen (loads a scene): once one is on its way the screen acts on
+  // no more buttons, however fast they are pressed, unless the load fails.
+  void onLeavingButton(const std::string& name, std::function<void()> action, bool atOnce = false);
+  bool leaving() const { return leaving_; }
   bool hasAction(const std::string& name) const { return actions_.find(name) != actions_.end(); }
 
   // The per-frame reading; screens that do more each frame call it from their own update().
@@ -95,6 +99,9 @@ class TouchScreen : public Component {
   virtual void onHold(const Touch&) {}
   // Extra work on a press that hit a button (after the scheme's own).
   virtual void onPressed(GameObject&) {}
+  // Work a release does at once on a button with an action, before the action's delay (an
+  // analytics event, a setting).
+  virtual void beforeAction(GameObject&) {}
 
  private:
   GameObject* hitTest(Vec2 screen, bool masked) const;
@@ -105,10 +112,13 @@ class TouchScreen : public Component {
   struct Action {
     std::function<void()> fn;
     bool atOnce = false;
+    bool leaves = false;
   };
   TouchVariant variant_;
   std::map<std::string, Action, std::less<>> actions_;
   ButtonFocus focus_;
+  bool leaving_ = false;   // a leaving action is on its way
+  bool leaveRan_ = false;  // and it has run
 };
 
 }  // namespace sk

@@ -1,0 +1,40 @@
+#include "frontend/MenuSupport.h"
+
+#include "core/Configuration.h"
+#include "platform/Engine.h"
+#include "services/VdAds.h"
+
+namespace sk::menu {
+
+void event(const std::string& screen, const std::string& category, const std::string& action,
+           const std::string& label) {
+  if (VdAds* ads = VdAds::Instance()) ads->SaveEvent(screen, category, action, label);
+}
+
+void show(const Handle<GameObject>& o, bool on) {
+  if (GameObject* g = o.get()) g->setActive(on);
+}
+
+bool showing(const Handle<GameObject>& o) {
+  GameObject* g = o.get();
+  return g && g->activeInHierarchy();
+}
+
+void scaleToScreen(Transform& t) {
+  Configuration& c = Configuration::Instance();
+  t.setLocalScale({c.getScaleXFactor(), c.getScaleYFactor(), 1});
+}
+
+bool tell(Engine& e, const char* object, const char* message) {
+  GameObject* o = e.find(object);
+  return o && o->answers(message) && (o->sendMessage(message), true);
+}
+
+bool ask(Engine& e, const char* object, const char* message) {
+  GameObject* o = e.find(object);
+  if (!o) return false;
+  MsgResult r = o->sendMessage(message);
+  return r && msg::toBool(*r);
+}
+
+}  // namespace sk::menu
