@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
+#include "platform/render/TextMesh.h"
 #include "run/Game.h"
 #include "services/VdAds.h"
 #include "ui/BtnController.h"
@@ -41,6 +42,9 @@ void GuiInGameOptions::describe(Fields<GuiInGameOptions>& f) {
       .field("_button_Privacy", &GuiInGameOptions::_button_Privacy)
       .field("_button_Consent", &GuiInGameOptions::_button_Consent)
       .field("_button_Controls", &GuiInGameOptions::_button_Controls)
+      .field("_title", &GuiInGameOptions::_title)
+      .field("titleInRun", &GuiInGameOptions::titleInRun)
+      .field("titleOptions", &GuiInGameOptions::titleOptions)
       .message("goResume", &GuiInGameOptions::goResume)
       .message("goRestart", &GuiInGameOptions::goRestart)
       .message("goMenu", &GuiInGameOptions::goMenu)
@@ -162,6 +166,7 @@ void GuiInGameOptions::setMainMenuOptions(bool pValue) {
       p->transform().setLocalPosition({0, at.y, at.z});
     }
   show(_button_Controls, pValue);
+  if (TextMesh* t = _title.get()) t->text = pValue ? titleOptions : titleInRun;
 }
 
 void GuiInGameOptions::setMusicVolume(bool on) {

@@ -17,6 +17,7 @@
 namespace sk {
 
 class Camera;
+class TextMesh;
 
 class GuiInGameOptions : public TouchScreen, public IVDListener {
   SK_COMPONENT(GuiInGameOptions)
@@ -48,6 +49,10 @@ class GuiInGameOptions : public TouchScreen, public IVDListener {
   Handle<GameObject> _button_Privacy;
   Handle<GameObject> _button_Consent;
   Handle<GameObject> _button_Controls;  // options screen only
+  // The title names the use: paused in a run, the options in their scene.
+  Handle<TextMesh> _title;
+  std::string titleInRun = "PAUSED";
+  std::string titleOptions = "OPTIONS";
   Handle<GameObject> game;
 
   GuiInGameOptions();

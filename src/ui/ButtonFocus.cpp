@@ -151,12 +151,13 @@ void ButtonFocus::showRing(TouchScreen& screen, bool show) {
     auto* s = ring->addComponent<SpriteRenderer>();
     s->texture = kRingTexture;
     s->color = {1.f, 0.82f, 0.2f, 1};
-    s->sortingOrder = 90;
     s->raycastTarget = false;
     ring_ = ring;
   }
   ring->setActive(true);
   ring->layer = button->layer;
+  // Over the button, in whatever part of the drawing order its screen or pop-up sits.
+  if (SpriteRenderer* b = picture(*button)) ring->getComponent<SpriteRenderer>()->sortingOrder = b->sortingOrder + 5;
   Vec3 world;
   Vec2 px;
   if (!centre(*button, world, px)) return;

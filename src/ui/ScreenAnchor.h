@@ -2,7 +2,9 @@
 // screen laid out for 16:9 still fits a 4:3, a 21:9 or a tall window: `anchor` picks the point
 // of the view (-1 left or bottom edge, 0 centre, 1 right or top edge) and `offset` goes from
 // there in world units. Only x and y are set; the element keeps its depth. Put it on a group
-// whose children move by themselves (a bar that slides in), not on the moving child.
+// whose children move by themselves (a bar that slides in), not on the moving child. With
+// `fill` set, the element's picture also takes that share of the view's width and height (a
+// touch area covering the left half of any screen).
 #pragma once
 #include "platform/Component.h"
 #include "platform/Fields.h"
@@ -17,6 +19,7 @@ class ScreenAnchor : public Component {
  public:
   Vec2 anchor;
   Vec2 offset;
+  Vec2 fill;  // 0: the picture keeps its size
 
   static void describe(Fields<ScreenAnchor>& f);
   void awake() override;

@@ -348,6 +348,25 @@ def road_twoway(x, y):
     return (1.0, 1.0) if up or down else ((0.35, 1.0) if road else (1.0, 0.0))
 
 
+def struck(shape):
+    # The "off" picture of a switch: the shape with a slash through it, cut clear around it.
+    def test(x, y):
+        d = seg_dist(x, y, -0.7, 0.7, 0.7, -0.7)
+        return d < 0.08 or (shape(x, y) and d > 0.16)
+    return test
+
+
+def sun(x, y):
+    r = math.hypot(x, y)
+    a = math.atan2(y, x)
+    return r < 0.38 or (0.5 < r < 0.82 and math.cos(8 * a) > 0.55)
+
+
+def moon(x, y):
+    return circle(x, y, 0.62) and not circle(x, y, 0.55, 0.32, 0.22) or circle(x, y, 0.06, 0.55, -0.45) or \
+        circle(x, y, 0.05, 0.7, 0.5)
+
+
 def make_background():
     # The menus' backdrop: night blue, brighter towards a low horizon, with speed streaks.
     rng = random.Random(11)
@@ -445,6 +464,10 @@ def main():
     render("flag.png", (96, 96), solid(flag))
     render("oneway.png", (96, 96), road_oneway)
     render("twoway.png", (96, 96), road_twoway)
+    render("speaker_off.png", (96, 96), solid(struck(speaker)))
+    render("note_off.png", (96, 96), solid(struck(note)))
+    render("sun.png", (96, 96), solid(sun))
+    render("moon.png", (96, 96), solid(moon))
     render("background.png", (320, 180), make_background())
     render("bar.png", (256, 32), bar_body)
     render("glow.png", (128, 64), glow)

@@ -1,4 +1,4 @@
-#include "frontend/BackGroundScale.h"
+#include "ui/BackGroundScale.h"
 
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"

@@ -1,4 +1,4 @@
-#include "frontend/AspectFit.h"
+#include "ui/AspectFit.h"
 
 #include <algorithm>
 #include <cmath>
