@@ -70,16 +70,17 @@ class FrontWorld {
       o.vsync = false;
       std::string err;
       if (!window->open(o, err)) {
+        // Without GL the test runs headless; `skipped` says why for the tests that need a window.
         window.reset();
         skipped = "no GL context here: " + err;
+        engine->input().setScreenSize(float(setup_.width), float(setup_.height));
       }
-    } else {
-      headless = std::make_unique<HeadlessHost>(*engine);
     }
+    if (!window) headless = std::make_unique<HeadlessHost>(*engine);
     if (setup_.beforeLoad) setup_.beforeLoad(*engine);
     Market::createServiceObjects(*engine);
     gui::installTapLocator(*engine);
-    if (skipped.empty() && !scene.empty()) engine->loadSceneNow(scene);
+    if (!scene.empty()) engine->loadSceneNow(scene);
   }
   ~FrontWorld() {
     window.reset();
