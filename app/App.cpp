@@ -17,6 +17,8 @@
 #include "platform/physics/BulletPhysics.h"
 #include "core/Names.h"
 #include "market/ServiceObjects.h"
+#include "platform/device/Device.h"
+#include "services/ServiceObjects.h"
 #include "ui/GuiRaycast.h"
 
 namespace sk {
@@ -35,7 +37,10 @@ bool writeReport(const Engine& engine, const std::string& path, long frames, dou
 
 int runApp(const Options& o) {
   auto wallStart = std::chrono::steady_clock::now();
-  Engine engine(o.contentDir.empty() ? std::string(SK_CONTENT_DIR) : o.contentDir);
+  // The console keeps to what a player must know; the log file has every line.
+  log::setConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Notice);
+  Engine engine(o.contentDir.empty() ? files::shippedContentDir() : o.contentDir);
+  log::info("content: " + engine.content().root());
   installAudio(engine);
   installPhysics(engine);
   report::enable(engine, !o.reportFile.empty());
@@ -43,6 +48,10 @@ int runApp(const Options& o) {
   std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
   engine.setDataDir(dataDir);
   if (!files::makeDirs(dataDir)) log::warning("cannot create the data folder " + dataDir + "; nothing will be saved");
+  if (!log::openFile(dataDir)) log::warning("cannot write the log file in " + dataDir);
+  struct CloseLog {
+    ~CloseLog() { log::closeFile(); }
+  } closeLog;
   engine.prefs().open(files::join(dataDir, "prefs.sqlite"));
   engine.random().seed(o.seed.value_or(uint64_t(std::chrono::system_clock::now().time_since_epoch().count())));
 
@@ -78,7 +87,7 @@ int runApp(const Options& o) {
   bool windowed = !o.headless;
   std::string why;
   if (windowed && !WindowHost::displayAvailable(&why)) {
-    log::info("no display (" + why + "); running headless");
+    log::notice("no display (" + why + "); running headless");
     windowed = false;
   }
   std::unique_ptr<WindowHost> window;
@@ -106,8 +115,16 @@ int runApp(const Options& o) {
   // The night scene is ridden with the night settings (headlights on), as the menus pair them.
   if (scene == sceneNames::kInGameNight) effective.night = true;
   applyGameOptions(effective, engine);
-  // The plugin bridge, the inventory and the purchase manager live for the whole run.
+  // A launch from a notification carries its name, as the phone's launch request does.
+  if (!o.openedFromNotification.empty())
+    device::currentActivity().intentExtras[device::DesktopNotificationService::kNameArgument] = o.openedFromNotification;
+  // A player at the screen gets store pages in the desktop's browser.
+  if (windowed)
+    if (auto* opener = device::desktopUrlOpener()) opener->setProgram("xdg-open");
+  // The plugin bridge, the inventory and the purchase manager live for the whole run, and so
+  // do the notification bridge, the leaderboard reporter and the cross-promotion list.
   Market::createServiceObjects(engine);
+  Services::createServiceObjects(engine);
   // Scripts may tap the screens' buttons by name.
   gui::installTapLocator(engine);
   try {

@@ -22,8 +22,10 @@ struct Options {
   std::string screenshotFile;  // PNG of the last frame (offscreen when headless)
   bool fullscreen = false;
   int width = 1280, height = 720;  // the window (and an offscreen screenshot)
+  bool verbose = false;  // every log line on the console too, not only in the log file
   std::vector<std::string> keyBinds;  // "Accelerate=Up,W", stored in the preferences
   std::vector<std::string> padBinds;  // "Nitro=b,rightshoulder"
+  std::string openedFromNotification;  // the game was launched from this notification
   bool help = false;
 };
 

@@ -125,7 +125,8 @@ void OverlayScreens::show(const Overlay& o) {
   cover->size = {2 * halfWidth, 2 * kHalfHeight};
   cover->color = o.kind == "interstitial" || o.kind == "rewarded" ? Color{0.05f, 0.05f, 0.1f, 1} : Color{0, 0, 0, 0.75f};
   label(*e, "Title", root->transform(), world(0.5f, 0.72f), o.title, 0.45f);
-  if (!o.text.empty()) label(*e, "Text", root->transform(), world(0.5f, 0.55f), o.text, 0.3f);
+  if (!o.text.empty())
+    label(*e, "Text", root->transform(), world(0.5f, o.textY), o.text, o.textSize)->alignment = o.textAlignment;
   Visual v;
   v.id = o.id;
   v.root = root;
@@ -213,8 +214,10 @@ bool OverlayScreens::tick() {
   if (Engine* e = Engine::current()) {
     Input& in = e->input();
     std::string hit;
-    if (in.backPressed() || in.controlPressed(Control::Cancel)) hit = t.backButton;
-    else if (in.controlPressed(Control::Confirm) && !t.buttons.empty()) hit = t.buttons.front().name;
+    if (in.backPressed() || in.controlPressed(Control::Cancel) || (t.padBackToo && in.controlPressed(Control::Nitro)))
+      hit = t.backButton;
+    else if (in.controlPressed(Control::Confirm) && !t.buttons.empty())
+      hit = t.buttons.front().name;
     float w = in.screenWidth() > 0 ? in.screenWidth() : 1, h = in.screenHeight() > 0 ? in.screenHeight() : 1;
     for (auto& touch : in.touches())
       if (hit.empty() && touch.phase == TouchPhase::Began)
@@ -223,6 +226,9 @@ bool OverlayScreens::tick() {
             hit = b.name;
             break;
           }
+    if (hit.empty() && !t.tapButton.empty())
+      for (auto& touch : in.touches())
+        if (touch.phase == TouchPhase::Began) hit = t.tapButton;
     // The overlay covers the game: what it was shown this frame does not reach the scene, and a
     // key still held when it closes does not press anything below it.
     in.swallow();
