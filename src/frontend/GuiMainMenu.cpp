@@ -8,16 +8,15 @@
 #include "market/Store.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
+#include "services/CrossPromotionController.h"
+#include "services/CrossPromotionManager.h"
+#include "services/LeaderBoard.h"
 #include "services/VdAds.h"
 
 namespace sk {
 
 SK_REGISTER_COMPONENT(GuiMainMenu)
 SK_REGISTER_COMPONENT(GuiMainMenu2)
-
-namespace {
-constexpr const char* kBubbleController = "CrossPromotionController";
-}
 
 GuiMainMenu::GuiMainMenu() : TouchScreen(touch_variants::kMainMenu) {}
 
@@ -105,7 +104,7 @@ void GuiMainMenu::bindShared() {
 }
 
 void GuiMainMenu2::start() {
-  if (GameObject* c = engine().find(kBubbleController)) _cpc = c;
+  _cpc = engine().findObjectOfType<CrossPromotionController>();
   GuiMainMenu::start();
 }
 
@@ -133,7 +132,8 @@ void GuiMainMenu::goRate() {
 }
 
 void GuiMainMenu::goLeaderboard() {
-  if (GameObject* board = engine().find(names::kLeaderBoard)) board->sendMessage("showLeaderBoard");
+  if (GameObject* board = engine().find(names::kLeaderBoard))
+    if (auto* lb = board->getComponent<LeaderBoard>()) lb->showLeaderBoard();
 }
 
 void GuiMainMenu::goAchivements() {
@@ -151,7 +151,7 @@ void GuiMainMenu::goRemoveAds() {
 
 void GuiMainMenu::buySuccess(Market::ITransaction&) {
   menu::show(_btn_removeads, false);
-  if (GameObject* cp = engine().find(names::kCrossPromotionManager)) cp->sendMessage("OnAdsRemoved");
+  if (CrossPromotionManager* cp = CrossPromotionManager::Instance()) cp->OnAdsRemoved();
 }
 
 void GuiMainMenu::goFreeCoins() {
@@ -212,23 +212,17 @@ void GuiMainMenu::confirmExit() {
 void GuiMainMenu::onAdExitClosed() { engine().quit(); }
 
 bool GuiMainMenu::backToBubbles() {
-  Engine& e = engine();
-  if (!menu::ask(e, names::kCrossPromotionManager, "isInBubbleMode")) return false;
-  menu::tell(e, names::kCrossPromotionManager, "ExitBubbleMode");
+  CrossPromotionManager* cp = CrossPromotionManager::Instance();
+  if (!cp || !cp->isInBubbleMode) return false;
+  cp->ExitBubbleMode();
   return true;
 }
 
 bool GuiMainMenu2::backToBubbles() {
-  Engine& e = engine();
-  if (!menu::ask(e, names::kCrossPromotionManager, "isInBubbleMode")) return false;
-  if (GameObject* cpc = _cpc.get()) {
-    MsgResult open = cpc->sendMessage("isInfoPanelActive");
-    if (open && msg::toBool(*open)) {
-      cpc->sendMessage("InfoPanelActive", false);
-      return true;
-    }
-  }
-  menu::tell(e, names::kCrossPromotionManager, "ExitBubbleMode");
+  CrossPromotionManager* cp = CrossPromotionManager::Instance();
+  if (!cp || !cp->isInBubbleMode) return false;
+  if (CrossPromotionController* c = _cpc.get(); c && c->infoPanelShowing()) c->InfoPanelActive(false);
+  else cp->ExitBubbleMode();
   return true;
 }
 

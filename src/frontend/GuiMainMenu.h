@@ -13,6 +13,8 @@
 
 namespace sk {
 
+class CrossPromotionController;
+
 namespace Market {
 class ITransaction;
 }
@@ -80,7 +82,7 @@ class GuiMainMenu : public TouchScreen, public IVDListener {
 class GuiMainMenu2 : public GuiMainMenu {
   SK_COMPONENT(GuiMainMenu2)
  public:
-  Handle<GameObject> _cpc;  // the bubble cross-promotion controller, when the scene has one
+  Handle<CrossPromotionController> _cpc;  // the bubble cross-promotion controller, when the scene has one
 
   static void describe(Fields<GuiMainMenu2>& f);
   void start() override;

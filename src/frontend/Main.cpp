@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Singleton.h"
 #include "platform/device/ScreenSleep.h"
+#include "services/NotificationsAdapter.h"
 #include "services/VdAds.h"
 
 namespace sk {
@@ -20,7 +21,10 @@ void Main::describe(Fields<Main>& f) {
 }
 
 void Main::awake() {
-  if (!keepFirstInstance(this)) return;
+  bool first = keepFirstInstance(this);
+  // Both the surviving one and a later copy switch the notifications on.
+  if (NotificationsAdapter* n = NotificationsAdapter::Instance()) n->setNotificationsServicesActive(true);
+  if (!first) return;
   device::setScreenNeverSleeps(true);
   // The session starts now: the length sent at exit counts from here (left at the platform's
   // earliest date, it would be some two thousand years).
@@ -40,9 +44,12 @@ void Main::start() {
 }
 
 void Main::pushInactivityReminder() {
-  // The notification bridge replaces a pending reminder of the same name: remove, then add it
-  // again one day ahead. Without the bridge (a build without notifications) there is none.
-  log::debug(std::string("Main: inactivity reminder ") + m_notificationID + " in " + std::to_string(m_timeOneDay) + " ms");
+  // Removed and set again: each launch pushes the reminder one day ahead.
+  NotificationsAdapter* n = NotificationsAdapter::Instance();
+  if (!n) return;
+  n->removeNotification(m_notificationID);
+  n->updateNotification(m_notificationID, "Skarnorid", "Test your driving skills!Come and play Skarnorid", std::nullopt,
+                        false, m_timeOneDay, 1, 0, 0, "ic_stat_notify_msg", std::nullopt, std::nullopt, 0xFF0000);
 }
 
 std::string Main::timeSpanText(std::chrono::seconds span) {

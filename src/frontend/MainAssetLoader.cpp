@@ -11,6 +11,10 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "services/CrossPromotionManager.h"
+#include "services/FadeEffect.h"
+#include "services/GUI_SplashCrossPromotion.h"
+#include "services/SpriteButtonClicked.h"
 #include "services/VdAds.h"
 
 namespace sk {
@@ -34,15 +38,24 @@ void MainAssetLoader::describe(Fields<MainAssetLoader>& f) {
 
 bool MainAssetLoader::splashShowing() const { return menu::showing(_guiCrosspromotion); }
 
+GUI_SplashCrossPromotion* MainAssetLoader::splash() const {
+  GameObject* o = _guiCrosspromotion.get();
+  return o ? o->getComponent<GUI_SplashCrossPromotion>() : nullptr;
+}
+
 bool MainAssetLoader::infoPanelOpen() const {
-  GameObject* splash = _guiCrosspromotion.get();
-  if (!splash || !splash->activeInHierarchy()) return false;
-  MsgResult r = splash->sendMessage("isInfoPanelOpen");
-  return r && msg::toBool(*r);
+  GUI_SplashCrossPromotion* s = splashShowing() ? splash() : nullptr;
+  GameObject* panel = s ? s->_panelInfo.get() : nullptr;
+  return panel && panel->activeInHierarchy();
 }
 
 void MainAssetLoader::closeInfoPanel() {
-  if (GameObject* splash = _guiCrosspromotion.get()) splash->sendMessage("CloseInfoPanel");
+  if (GUI_SplashCrossPromotion* s = splash()) s->CloseInfoPanel();
+}
+
+bool MainAssetLoader::focusable(const GameObject& button) const {
+  // The splash's game pictures take the keys' focus too: Confirm opens a game as a tap would.
+  return TouchScreen::focusable(button) || button.getComponent<SpriteButtonClicked>() != nullptr;
 }
 
 void MainAssetLoader::start() {
@@ -60,7 +73,7 @@ void MainAssetLoader::start() {
     if (_adsRemoved) e.prefs().setInt(Configuration::kRemoveAds, 1);
   }
   // 3.-4.
-  if (GameObject* cp = e.find(names::kCrossPromotionManager)) cp->sendMessage("setDeactivateBubbleCP", _adsRemoved);
+  if (CrossPromotionManager* cp = CrossPromotionManager::Instance()) cp->deactivateBubbleCP = _adsRemoved;
   menu::show(textAfterAd, !_adsRemoved);
   // 5.
   chooseSplashMode();
@@ -71,20 +84,24 @@ void MainAssetLoader::start() {
     listening_ = true;
     ads->SetBannerPosition(0);
   }
+  // Its own Continue button, and the splash's.
   onLeavingButton("btn_continue", [this] { Continue(); }, true);
+  onLeavingButton("Continue", [this] { Continue(); }, true);
   startRoutine(waitForLoading());
 }
 
 void MainAssetLoader::chooseSplashMode() {
   // The cross-promotion manager decides; without one there is no splash and no interstitial.
-  _modeCrossPromotion = None;
-  if (GameObject* cp = engine().find(names::kCrossPromotionManager))
-    if (MsgResult r = cp->sendMessage("CrossPromotionSplashMode", _adsRemoved))
-      _modeCrossPromotion = msg::toInt(*r, None);
+  CrossPromotionManager* cp = CrossPromotionManager::Instance();
+  _modeCrossPromotion = cp ? int(cp->CrossPromotionSplashMode(_adsRemoved)) : None;
   VdAds* ads = VdAds::Instance();
   auto continueButton = [ads] { return ads && ads->GetIntProperty("splash_crosspromotion_btn_continue", 0) != 0; };
   auto initSplash = [this] {
-    if (GameObject* splash = _guiCrosspromotion.get()) splash->sendMessage("Initialize");
+    Handle<MainAssetLoader> self(this);
+    if (GUI_SplashCrossPromotion* s = splash())
+      s->Initialize([self] {
+        if (MainAssetLoader* m = self.get()) m->_adOpened = true;
+      });
   };
   switch (_modeCrossPromotion) {
     case BothAds:
@@ -206,11 +223,22 @@ void MainAssetLoader::onAdLoadClosed() {
   menu::show(_progress, false);
   menu::show(textAfterAd, false);
   menu::show(_textPostInterstitial, true);
-  // The fade, when the services bring one, goes to black and back around the splash closing.
-  if (GameObject* fade = _fade.get()) fade->sendMessage("FadeIn");
-  if (splashShowing()) CloseSplashCrossPromotion();
-  if (GameObject* fade = _fade.get()) fade->sendMessage("FadeOut");
-  startRoutine(loadMainMenu());
+  FadeEffect* fade = _fade ? _fade->getComponent<FadeEffect>() : nullptr;
+  if (!splashShowing() || !fade) {
+    if (splashShowing()) CloseSplashCrossPromotion();
+    startRoutine(loadMainMenu());
+    return;
+  }
+  // To black, the splash goes, back from black, then the garage.
+  Handle<MainAssetLoader> self(this);
+  Handle<FadeEffect> f(fade);
+  fade->FadeIn([self, f] {
+    MainAssetLoader* m = self.get();
+    if (!m) return;
+    m->CloseSplashCrossPromotion();
+    if (FadeEffect* out = f.get()) out->FadeOut();
+    m->startRoutine(m->loadMainMenu());
+  });
 }
 
 Routine MainAssetLoader::loadMainMenu() {

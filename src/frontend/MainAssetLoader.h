@@ -13,6 +13,7 @@
 
 namespace sk {
 
+class GUI_SplashCrossPromotion;
 class LoadingBar;
 class MusicController;
 
@@ -65,8 +66,10 @@ class MainAssetLoader : public TouchScreen, public IVDListener {
 
  protected:
   void onBack() override;
+  bool focusable(const GameObject& button) const override;
 
  private:
+  GUI_SplashCrossPromotion* splash() const;
   bool splashShowing() const;
   bool infoPanelOpen() const;
   void closeInfoPanel();

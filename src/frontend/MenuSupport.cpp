@@ -25,16 +25,4 @@ void scaleToScreen(Transform& t) {
   t.setLocalScale({c.getScaleXFactor(), c.getScaleYFactor(), 1});
 }
 
-bool tell(Engine& e, const char* object, const char* message) {
-  GameObject* o = e.find(object);
-  return o && o->answers(message) && (o->sendMessage(message), true);
-}
-
-bool ask(Engine& e, const char* object, const char* message) {
-  GameObject* o = e.find(object);
-  if (!o) return false;
-  MsgResult r = o->sendMessage(message);
-  return r && msg::toBool(*r);
-}
-
 }  // namespace sk::menu

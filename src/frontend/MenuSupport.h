@@ -7,8 +7,6 @@
 
 namespace sk {
 
-class Component;
-class Engine;
 class GameObject;
 class Transform;
 
@@ -21,10 +19,6 @@ void show(const Handle<GameObject>& o, bool on);
 bool showing(const Handle<GameObject>& o);
 // The scale the mode, race-level, difficulty and input screens take on their first frame.
 void scaleToScreen(Transform& t);
-// Sends `message` to the named object when it exists; false when there is none or nothing answers.
-bool tell(Engine& e, const char* object, const char* message);
-// Asks the named object a yes/no `message`; false when it is missing or does not answer.
-bool ask(Engine& e, const char* object, const char* message);
 
 }  // namespace menu
 }  // namespace sk

@@ -15,6 +15,7 @@
 #include "core/Configuration.h"
 #include "market/ServiceObjects.h"
 #include "market/Store.h"
+#include "services/ServiceObjects.h"
 #include "platform/Engine.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Log.h"
@@ -79,6 +80,7 @@ class FrontWorld {
     if (!window) headless = std::make_unique<HeadlessHost>(*engine);
     if (setup_.beforeLoad) setup_.beforeLoad(*engine);
     Market::createServiceObjects(*engine);
+    Services::createServiceObjects(*engine);
     gui::installTapLocator(*engine);
     if (!scene.empty()) engine->loadSceneNow(scene);
   }

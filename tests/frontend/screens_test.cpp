@@ -24,21 +24,12 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "run/Game.h"
+#include "services/CrossPromotionController.h"
+#include "services/CrossPromotionManager.h"
+#include "services/GUI_SplashCrossPromotion.h"
 #include "ui/AspectFit.h"
 
 namespace sk::test {
-
-// Stands in for the services' cross-promotion manager: it decides the splash mode.
-class FakePromotion : public Component {
-  SK_COMPONENT(FakePromotion)
- public:
-  int mode = MainAssetLoader::None;
-  static void describe(Fields<FakePromotion>& f) {
-    f.message("CrossPromotionSplashMode", &FakePromotion::CrossPromotionSplashMode);
-  }
-  int CrossPromotionSplashMode(bool) { return mode; }
-};
-SK_REGISTER_COMPONENT(FakePromotion)
 
 namespace {
 
@@ -91,6 +82,24 @@ TEST(StartUp, MainKeepsTheScreenOnAndSendsTheSessionLengthAtTheEnd) {
   EXPECT_EQ(ev.back()["label"], "Mode_2");
   // Counted from the launch, not from the platform's earliest date.
   EXPECT_EQ(ev.back()["action"], "User_ends_session:  00:00:00");
+}
+
+// Each launch pushes the inactivity reminder one day ahead: one pending, replaced, never two.
+TEST(StartUp, EachLaunchPushesTheReminderOneDayAhead) {
+  FrontWorld w("", {.beforeLoad = [](Engine&) { device::desktopNotificationService()->setClock([] { return int64_t(1000); }); }});
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch);
+    device::desktopNotificationService()->setClock([launch] { return int64_t(1000 + launch * 5000); });
+    if (GameObject* old = w.engine->find("Main")) w.engine->destroy(old);
+    w.frame();
+    w.engine->loadSceneNow("ScenePreLoading");
+    w.frame();
+    auto pending = device::desktopNotificationService()->pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].name, "InactivityNotification");
+    EXPECT_EQ(pending[0].dueMs, 1000 + launch * 5000 + Main::m_timeOneDay);
+  }
+  EXPECT_TRUE(device::desktopNotificationService()->isNotificationsServiceActive());
 }
 
 TEST(StartUp, TheSessionLengthReadsAsATimeSpan) {
@@ -147,17 +156,19 @@ TEST(Loading, TheCatalogueAndTheMusicAreKeptUnderMainForTheWholeGame) {
   EXPECT_EQ(w.reported("loading_progress"), (nlohmann::json{"17 %", "33 %", "50 %", "67 %", "83 %", "100 %"}));
 }
 
-// Continue leaves the loading screen once, however it is asked: the waiting routine, the back
-// key, a second call. With an interstitial after loading, one advertisement is asked for.
+// Continue leaves the loading screen once, however it is asked: the waiting routine, a second
+// call. With an interstitial after loading, one advertisement is asked for, and the garage
+// waits for it to close.
 TEST(Loading, ContinueActsOnce) {
-  FrontWorld w("", {.beforeLoad = [](Engine& e) {
-    GameObject* o = e.createObject("CrossPromotionManager");
-    o->addComponent<FakePromotion>()->mode = MainAssetLoader::Interstitial;
-    e.dontDestroyOnLoad(o);
+  FrontWorld w("", {.beforeLoad = [](Engine&) {
+    device::desktopVdAdsPlugin()->setProperty("splash_crosspromotion_enabled", 0);
+    device::desktopVdAdsPlugin()->setProperty("splash_enable_interstitial", 1);
   }});
   w.engine->loadSceneNow("SceneLoading");
   MainAssetLoader* loader = screenOf<MainAssetLoader>(w);
   ASSERT_NE(loader, nullptr);
+  w.frame();
+  EXPECT_EQ(loader->_modeCrossPromotion, MainAssetLoader::Interstitial);
   ASSERT_TRUE(w.until([&] { return loader->_loaded; }, 1));  // and the waiting routine continued
   loader->Continue();
   w.frame();
@@ -169,8 +180,48 @@ TEST(Loading, ContinueActsOnce) {
   EXPECT_EQ(device::OverlayScreens::instance().findKind("interstitial"), nullptr);
   ASSERT_TRUE(w.untilScene("SceneWorkShop", 3));
   int garages = 0;
-  for (auto& s : w.reported("scenes")) garages += s["name"] == "SceneWorkShop";
+  for (auto& sc : w.reported("scenes")) garages += sc["name"] == "SceneWorkShop";
   EXPECT_EQ(garages, 1);
+}
+
+// With the splash asked to wait for the player, loading ends on its Continue button; the back
+// key closes the splash's information panel first, then the splash, which goes on to the garage.
+TEST(Loading, TheSplashWaitsForContinueAndTheBackKeyClosesItsPanelFirst) {
+  auto splashFirst = [](Engine&) {
+    device::desktopVdAdsPlugin()->setProperty("splash_crosspromotion_enabled", 1);
+    device::desktopVdAdsPlugin()->setProperty("splash_enable_interstitial", 0);
+    device::desktopVdAdsPlugin()->setProperty("splash_crosspromotion_btn_continue", 1);
+  };
+  {
+    SCOPED_TRACE("the Continue button");
+    FrontWorld w("", {.beforeLoad = splashFirst});
+    w.engine->loadSceneNow("SceneLoading");
+    MainAssetLoader* loader = screenOf<MainAssetLoader>(w);
+    w.frame();
+    EXPECT_EQ(loader->_modeCrossPromotion, MainAssetLoader::CrossPromotion);
+    ASSERT_TRUE(w.until([&] { return loader->_loaded; }, 1));
+    w.frames(70);
+    EXPECT_EQ(w.engine->sceneName(), "SceneLoading") << "the splash waits for the player";
+    ASSERT_TRUE(active(w, "Continue"));
+    ASSERT_TRUE(w.tap("Continue"));
+    EXPECT_TRUE(w.untilScene("SceneWorkShop", 2));
+  }
+  {
+    SCOPED_TRACE("the back key");
+    FrontWorld w("", {.beforeLoad = splashFirst});
+    w.engine->loadSceneNow("SceneLoading");
+    MainAssetLoader* loader = screenOf<MainAssetLoader>(w);
+    ASSERT_TRUE(w.until([&] { return loader->_loaded; }, 1));
+    GameObject* splash = w.engine->find("SplashCrossPromotion");
+    ASSERT_NE(splash, nullptr);
+    splash->getComponent<GUI_SplashCrossPromotion>()->ShowInfoPanel();
+    w.back();
+    EXPECT_FALSE(active(w, "Info")) << "the panel goes first";
+    EXPECT_TRUE(splash->activeSelf());
+    w.back();
+    EXPECT_FALSE(splash->activeSelf()) << "then the splash";
+    EXPECT_TRUE(w.untilScene("SceneWorkShop", 2)) << "and, loaded, the garage";
+  }
 }
 
 // ---- the main menu ----
@@ -236,10 +287,28 @@ TEST(MainMenu, TheBackKeyAsksFirstAndTheGameQuitsWhenTheExitAdHasClosed) {
   EXPECT_TRUE(w.engine->quitRequested());
 }
 
+// With a bubble free over the menu the back key puts it back first; the exit question waits.
+TEST(MainMenu, TheBackKeyGoesToTheBubblesFirst) {
+  FrontWorld w("SceneWorkShop");
+  w.frames(2);
+  ASSERT_NE(w.engine->findObjectOfType<CrossPromotionController>(), nullptr) << "the menu places the bubbles";
+  CrossPromotionManager* cp = CrossPromotionManager::Instance();
+  ASSERT_NE(cp, nullptr);
+  cp->isInBubbleMode = true;
+  w.back();
+  EXPECT_FALSE(active(w, "GUIAreYouSure"));
+  cp->isInBubbleMode = false;
+  w.back();
+  EXPECT_TRUE(active(w, "GUIAreYouSure"));
+}
+
 TEST(MainMenu, TheFirstFrameFitsTheMenuToWhatThePlayerHas) {
   {
     SCOPED_TRACE("no leaderboard service, ads removed");
-    FrontWorld w("SceneWorkShop", {.beforeLoad = [](Engine& e) { e.prefs().setInt("removeads", 1); }});
+    FrontWorld w("", {.beforeLoad = [](Engine& e) { e.prefs().setInt("removeads", 1); }});
+    w.engine->destroy(w.engine->find("LeaderBoard"));
+    w.frame();
+    w.engine->loadSceneNow("SceneWorkShop");
     w.frames(2);
     EXPECT_EQ(w.engine->find("btn_leaderboard"), nullptr);
     EXPECT_FALSE(active(w, "btn_removeads"));
@@ -247,8 +316,7 @@ TEST(MainMenu, TheFirstFrameFitsTheMenuToWhatThePlayerHas) {
   }
   {
     SCOPED_TRACE("a leaderboard service, ads shown");
-    FrontWorld w("", {.beforeLoad = [](Engine& e) { e.dontDestroyOnLoad(e.createObject("LeaderBoard")); }});
-    w.engine->loadSceneNow("SceneWorkShop");
+    FrontWorld w("SceneWorkShop");
     w.frames(2);
     EXPECT_TRUE(active(w, "btn_leaderboard"));
     EXPECT_TRUE(active(w, "btn_removeads"));
