@@ -4,6 +4,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Report.h"
 
 namespace sk::test {
 namespace {
@@ -308,6 +309,57 @@ TEST_F(Core, ServiceSingletonSurvivesSceneLoadsAndLaterCopiesGo) {
     return true;
   });
   EXPECT_EQ(services, 1);
+}
+
+// A scene that cannot be loaded names itself and the reason, and the running scene stays as it
+// was: its objects, their state, its name. Each load that happens is reported.
+TEST_F(Core, AFailedSceneLoadLeavesTheRunningSceneInPlace) {
+  report::enable(engine, true);
+  engine.loadSceneNow("Level");
+  GameObject* crate = engine.find("World/Crate1");
+  ASSERT_NE(crate, nullptr);
+  Handle<GameObject> keep(crate);
+  for (const char* bad : {"Broken", "NoSuchScene"}) {
+    SCOPED_TRACE(bad);
+    LogCapture logs;
+    engine.loadScene(bad);
+    EXPECT_EQ(engine.pendingScene(), bad);
+    engine.frame(kFrame);
+    engine.frame(kFrame);
+    EXPECT_TRUE(logs.contains(std::string("cannot load the scene ") + bad)) << logs.text();
+    EXPECT_TRUE(logs.contains("staying in Level")) << logs.text();
+    EXPECT_TRUE(keep) << "the running scene's objects stay";
+    EXPECT_EQ(engine.sceneName(), "Level");
+    EXPECT_EQ(engine.find("Half"), nullptr) << "nothing of the broken scene is left";
+    EXPECT_TRUE(engine.pendingScene().empty());
+  }
+  EXPECT_EQ(engine.sceneLoadFailures(), 2);
+  EXPECT_THROW(engine.loadSceneNow("Broken"), ContentError);
+  EXPECT_TRUE(keep);
+  engine.loadSceneNow("Other");
+  nlohmann::json scenes = report::build(engine)["scenes"];
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0]["name"], "Level");
+  EXPECT_EQ(scenes[1]["name"], "Other");
+}
+
+// A component may start switched off: it wakes, but neither starts nor ticks until switched on.
+TEST_F(Core, AComponentMayStartSwitchedOff) {
+  GameObject* o = engine.instantiate(TemplateRef("SwitchedOff"));
+  ASSERT_NE(o, nullptr);
+  auto* p = o->getComponent<Probe>();
+  engine.frame(kFrame);
+  EXPECT_FALSE(p->enabled());
+  EXPECT_EQ(journal(), (std::vector<std::string>{"off:awake"}));
+  p->setEnabled(true);
+  engine.frame(kFrame);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"off:awake", "off:enable", "off:start"}));
+  try {
+    engine.content().buildTemplate(engine, "bad/EnabledNotBool", nullptr, false);
+    ADD_FAILURE() << "no error";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"enabled\" expects true or false"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(Core, TransformConventions) {
