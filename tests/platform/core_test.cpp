@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Probes.h"
+#include "platform/Animator.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -360,6 +361,34 @@ TEST_F(Core, AComponentMayStartSwitchedOff) {
   } catch (const ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("\"enabled\" expects true or false"), std::string::npos) << e.what();
   }
+}
+
+// The 2D blend of poses: exactly a pose on it, in between nearer poses count more.
+TEST_F(Core, TheAnimatorBlendsPosesOverItsTwoParameters) {
+  Animator::State st;
+  st.name = "S";
+  st.parameters = {"X", "Y"};
+  st.poses = {{{0, 0}, {0, 0, 0}, {0, 0, 0}}, {{2, 0}, {4, 0, 0}, {0, 90, 0}}, {{0, 2}, {0, 4, 0}, {0, 0, 0}}};
+  Vec3 p;
+  Quat r;
+  ASSERT_TRUE(Animator::blend(st, {2, 0}, p, r));
+  EXPECT_NEAR(p.x, 4, 1e-5);
+  EXPECT_NEAR(r.eulerAngles().y, 90, 1e-3);
+  ASSERT_TRUE(Animator::blend(st, {1, 0}, p, r));
+  EXPECT_GT(p.x, 1);
+  EXPECT_LT(p.x, 3);
+  EXPECT_GT(p.y, 0) << "the third pose counts a little";
+  EXPECT_LT(p.y, p.x);
+  Animator::State empty;
+  EXPECT_FALSE(Animator::blend(empty, {0, 0}, p, r));
+  GameObject* o = engine.createObject("Cam");
+  auto* a = o->addComponent<Animator>();
+  a->states = {st};
+  EXPECT_FALSE(a->play("Nope"));
+  ASSERT_TRUE(a->play("S"));
+  a->setFloat("X", 2);
+  engine.frame(kFrame);
+  EXPECT_NEAR(o->transform().position().x, 4, 1e-5);
 }
 
 TEST_F(Core, TransformConventions) {
