@@ -36,6 +36,20 @@ struct FrontSetup {
   bool window = false;                      // a hidden window instead of the headless host
   std::function<void(Engine&)> beforeLoad;  // preferences a scene reads as it starts
   std::string dataDir;                      // a folder to keep (a second launch); empty: fresh
+
+  FrontSetup& sized(int w, int h) {
+    width = w;
+    height = h;
+    return *this;
+  }
+  FrontSetup& inWindow() {
+    window = true;
+    return *this;
+  }
+  FrontSetup& before(std::function<void(Engine&)> f) {
+    beforeLoad = std::move(f);
+    return *this;
+  }
 };
 
 class FrontWorld {

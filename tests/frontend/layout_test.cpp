@@ -230,7 +230,7 @@ TEST_P(ScreenLayout, EveryScreenFitsAndNothingOverlaps) {
   Size size = GetParam();
   for (const Case& c : cases()) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
-    FrontWorld w("", {.width = size.w, .height = size.h, .window = true, .beforeLoad = c.before});
+    FrontWorld w("", FrontSetup().sized(size.w, size.h).inWindow().before(c.before));
     GlRenderer* gl = w.window ? w.window->renderer() : nullptr;
     if (gl) gl->setSkipping(true);  // only the last frame is drawn
     w.engine->loadSceneNow(c.scene);
@@ -238,7 +238,9 @@ TEST_P(ScreenLayout, EveryScreenFitsAndNothingOverlaps) {
     if (gl) gl->setSkipping(false);
     w.frame();
     const GameObject* root = c.root ? w.engine->find(c.root) : nullptr;
-    if (c.root) ASSERT_NE(root, nullptr) << c.root << " is not up";
+    if (c.root) {
+      ASSERT_NE(root, nullptr) << c.root << " is not up";
+    }
     for (const std::string& f : inspect(w, root)) ADD_FAILURE() << f;
     if (gl)
       gl->screenshot(artifactPath("layout_" + std::string(c.name) + "_" + std::to_string(size.w) + "x" +

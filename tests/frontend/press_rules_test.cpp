@@ -6,6 +6,7 @@
 #include "FrontKit.h"
 #include "core/Configuration.h"
 #include "core/Enums.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace sk::test {
 namespace {
@@ -150,6 +151,10 @@ TEST(MenuSettings, EachChoiceIsStored) {
       {"SceneInputSelection", "btn_inputmode1", nullptr, [](Engine& e) {
          EXPECT_EQ(e.prefs().getInt("TurnMode", -1), int(M::turnAccelerometer));
          EXPECT_EQ(e.prefs().getInt("AccelerationMode", -1), int(M::accelerateTouchArea));
+         // The chosen scheme is marked alone.
+         for (auto [button, on] : {std::pair{"btn_inputmode1", true}, {"btn_inputmode2", false}, {"btn_inputmode3", false}})
+           EXPECT_EQ(e.find(button)->transform().find("Mark")->gameObject().getComponent<SpriteRenderer>()->enabled(), on)
+               << button;
        }},
       {"SceneInputSelection", "btn_play", nullptr, [](Engine& e) {
          EXPECT_EQ(e.prefs().getInt("InputSelection", 0), 1);
@@ -167,7 +172,7 @@ TEST(MenuSettings, EachChoiceIsStored) {
   };
   for (const Choice& c : choices) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.button);
-    FrontWorld w(c.scene, {.beforeLoad = c.before});
+    FrontWorld w(c.scene, FrontSetup().before(c.before));
     w.frames(2);
     ASSERT_TRUE(w.tap(c.button));
     w.until([&] { return w.engine->pendingScene().empty(); }, 1);

@@ -24,6 +24,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "run/Game.h"
+#include "run/GuiEndRace.h"
 #include "services/CrossPromotionController.h"
 #include "services/CrossPromotionManager.h"
 #include "services/GUI_SplashCrossPromotion.h"
@@ -52,12 +53,12 @@ bool active(FrontWorld& w, const std::string& name) {
 TEST(StartUp, TheFirstLaunchStoresSoundAndMusicOnLaterOnesKeepThePlayersChoice) {
   for (bool later : {false, true}) {
     SCOPED_TRACE(later ? "a later launch" : "the first launch");
-    FrontWorld w("", {.beforeLoad = [later](Engine& e) {
+    FrontWorld w("", FrontSetup().before([later](Engine& e) {
       if (later) {
         e.prefs().setInt("MusicInGame", 0);
         e.prefs().setInt("Sound", 0);
       }
-    }});
+    }));
     w.engine->loadSceneNow("ScenePreLoading");
     w.frames(2);
     EXPECT_EQ(w.engine->prefs().getInt("MusicInGame", -1), later ? 0 : 1);
@@ -86,7 +87,7 @@ TEST(StartUp, MainKeepsTheScreenOnAndSendsTheSessionLengthAtTheEnd) {
 
 // Each launch pushes the inactivity reminder one day ahead: one pending, replaced, never two.
 TEST(StartUp, EachLaunchPushesTheReminderOneDayAhead) {
-  FrontWorld w("", {.beforeLoad = [](Engine&) { device::desktopNotificationService()->setClock([] { return int64_t(1000); }); }});
+  FrontWorld w("", FrontSetup().before([](Engine&) { device::desktopNotificationService()->setClock([] { return int64_t(1000); }); }));
   for (int launch = 0; launch < 2; ++launch) {
     SCOPED_TRACE(launch);
     device::desktopNotificationService()->setClock([launch] { return int64_t(1000 + launch * 5000); });
@@ -111,7 +112,7 @@ TEST(StartUp, TheSessionLengthReadsAsATimeSpan) {
 }
 
 TEST(StartUp, TheResetSwitchWipesTheSavedProgressAndQuits) {
-  FrontWorld w("", {.beforeLoad = [](Engine& e) { e.prefs().setInt("HighScore", 5); }});
+  FrontWorld w("", FrontSetup().before([](Engine& e) { e.prefs().setInt("HighScore", 5); }));
   w.store().setCoins(1234);
   GameObject* o = w.engine->createObject("Main");
   o->addComponent<Main>()->Reset = true;
@@ -160,10 +161,10 @@ TEST(Loading, TheCatalogueAndTheMusicAreKeptUnderMainForTheWholeGame) {
 // call. With an interstitial after loading, one advertisement is asked for, and the garage
 // waits for it to close.
 TEST(Loading, ContinueActsOnce) {
-  FrontWorld w("", {.beforeLoad = [](Engine&) {
+  FrontWorld w("", FrontSetup().before([](Engine&) {
     device::desktopVdAdsPlugin()->setProperty("splash_crosspromotion_enabled", 0);
     device::desktopVdAdsPlugin()->setProperty("splash_enable_interstitial", 1);
-  }});
+  }));
   w.engine->loadSceneNow("SceneLoading");
   MainAssetLoader* loader = screenOf<MainAssetLoader>(w);
   ASSERT_NE(loader, nullptr);
@@ -194,7 +195,7 @@ TEST(Loading, TheSplashWaitsForContinueAndTheBackKeyClosesItsPanelFirst) {
   };
   {
     SCOPED_TRACE("the Continue button");
-    FrontWorld w("", {.beforeLoad = splashFirst});
+    FrontWorld w("", FrontSetup().before(splashFirst));
     w.engine->loadSceneNow("SceneLoading");
     MainAssetLoader* loader = screenOf<MainAssetLoader>(w);
     w.frame();
@@ -208,7 +209,7 @@ TEST(Loading, TheSplashWaitsForContinueAndTheBackKeyClosesItsPanelFirst) {
   }
   {
     SCOPED_TRACE("the back key");
-    FrontWorld w("", {.beforeLoad = splashFirst});
+    FrontWorld w("", FrontSetup().before(splashFirst));
     w.engine->loadSceneNow("SceneLoading");
     MainAssetLoader* loader = screenOf<MainAssetLoader>(w);
     ASSERT_TRUE(w.until([&] { return loader->_loaded; }, 1));
@@ -305,7 +306,7 @@ TEST(MainMenu, TheBackKeyGoesToTheBubblesFirst) {
 TEST(MainMenu, TheFirstFrameFitsTheMenuToWhatThePlayerHas) {
   {
     SCOPED_TRACE("no leaderboard service, ads removed");
-    FrontWorld w("", {.beforeLoad = [](Engine& e) { e.prefs().setInt("removeads", 1); }});
+    FrontWorld w("", FrontSetup().before([](Engine& e) { e.prefs().setInt("removeads", 1); }));
     w.engine->destroy(w.engine->find("LeaderBoard"));
     w.frame();
     w.engine->loadSceneNow("SceneWorkShop");
@@ -350,6 +351,19 @@ TEST(MainMenu, TheTutorialCardOpensAndATapClosesIt) {
   EXPECT_FALSE(cfg().getTutorialShowed()) << "the menu's card is not the run's";
 }
 
+// Remove-ads is bought through the store; on success its button goes.
+TEST(MainMenu, RemoveAdsIsBoughtAndItsButtonGoes) {
+  FrontWorld w("SceneWorkShop");
+  w.frames(2);
+  ASSERT_TRUE(active(w, "btn_removeads"));
+  ASSERT_TRUE(w.tap("btn_removeads"));
+  // The purchase framework asks and answers later (headless, its confirmation closes itself).
+  EXPECT_TRUE(w.until([&] { return !active(w, "btn_removeads"); }, 8));
+  auto ticket = w.store().FindTicket("removeads");
+  ASSERT_NE(ticket, nullptr);
+  EXPECT_GT(ticket->Quantity(), 0);
+}
+
 // ---- the race-level screen ----
 
 TEST(RaceLevel, Level1IsAlwaysByDayLevel17AtNightHalfTheTime) {
@@ -363,10 +377,10 @@ TEST(RaceLevel, Level1IsAlwaysByDayLevel17AtNightHalfTheTime) {
   // The screen draws once, from the game's seeded random source, and shows the level.
   for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     SCOPED_TRACE(seed);
-    FrontWorld w("", {.beforeLoad = [seed](Engine& e) {
+    FrontWorld w("", FrontSetup().before([seed](Engine& e) {
       e.prefs().setInt("LevelTournament", 17);
       e.random().seed(seed);
-    }});
+    }));
     w.engine->loadSceneNow("SceneMode1Vs1");
     w.frames(2);
     Random same(seed);
@@ -395,10 +409,10 @@ TEST(SceneLoads, AMissingSceneLeavesThePlayerOnTheScreenTheyWereOn) {
 class PausedRun {
  public:
   PausedRun()
-      : w("", {.beforeLoad = [](Engine& e) {
+      : w("", FrontSetup().before([](Engine& e) {
           e.prefs().setInt("TutorialShow", 1);
           e.prefs().setInt("MusicInGame", 1);
-        }}) {
+        })) {
     w.engine->loadSceneNow("SceneInGame");
     if (GameObject* spawner = w.engine->find("IACarSpawner")) w.engine->destroy(spawner);
     EXPECT_TRUE(w.until([&] { return game().getGameState() == eGameState::play; }, 5));
@@ -470,6 +484,34 @@ TEST(PauseScreen, ASchemeIsMarkedAloneAndTheNextRunShowsItsControls) {
   r.w.frames(2);
   EXPECT_TRUE(active(r.w, "Input3")) << "the touch areas";
   EXPECT_FALSE(active(r.w, "Input2"));
+}
+
+// The race-end screen: the winner's banner, and the level's gift when the player won, saved.
+TEST(RaceEndScreen, ThePlayerWinsTheLevelsGiftTheOpponentWinsNothing) {
+  EXPECT_EQ(GuiEndRace::giftFor(eIALevel::Basic), 1000);
+  EXPECT_EQ(GuiEndRace::giftFor(eIALevel::Medium), 1000);
+  EXPECT_EQ(GuiEndRace::giftFor(eIALevel::Hard), 10000);
+  EXPECT_EQ(GuiEndRace::giftFor(eIALevel::Extreme), 100000);
+  for (bool playerWins : {true, false}) {
+    SCOPED_TRACE(playerWins ? "the player wins" : "the opponent wins");
+    PausedRun r;
+    cfg().setRaceModeDifficult(eIALevel::Hard);
+    float before = r.w.coins();
+    GameObject* screen = r.w.engine->instantiate(TemplateRef{"gui/GuiEndRace"}, {0, 10, 0});
+    ASSERT_NE(screen, nullptr);
+    GameObject* winner = playerWins ? r.game().getPlayerCar() : r.w.engine->createObject("IACarRace");
+    Component* c = playerWins ? componentOf(winner->getComponent<RunMotorcycle>()) : winner->addComponent<AudioSource>();
+    screen->getComponent<GuiEndRace>()->setWinner(c);
+    r.w.frames(2);
+    EXPECT_EQ(active(r.w, "YouWin"), playerWins);
+    EXPECT_EQ(active(r.w, "YouLose"), !playerWins);
+    EXPECT_EQ(r.w.coins(), before + (playerWins ? 10000 : 0));
+    if (playerWins) {
+      EXPECT_EQ(r.w.engine->find("Amount")->getComponent<TextMesh>()->text, "+10,000");
+      r.w.store().Read();
+      EXPECT_EQ(r.w.coins(), before + 10000) << "saved";
+    }
+  }
 }
 
 // ---- the options screen ----
@@ -584,7 +626,7 @@ TEST(Showroom, TheCameraGlidesToTheMovesTargets) {
 }
 
 TEST(Showroom, TheHalloweenPropertyOpensTheHalloweenShowroomInItsDress) {
-  FrontWorld w("", {.beforeLoad = [](Engine&) { device::desktopVdAdsPlugin()->setProperty("HalloweenEnabled", 1); }});
+  FrontWorld w("", FrontSetup().before([](Engine&) { device::desktopVdAdsPlugin()->setProperty("HalloweenEnabled", 1); }));
   EXPECT_EQ(cfg().GetSceneWorkShopString(), "SceneWorkShopHalloween");
   w.engine->loadSceneNow(cfg().GetSceneWorkShopString());
   w.frames(2);
@@ -607,7 +649,7 @@ TEST(AspectFitting, NarrowerScreensSeeMoreWiderOnesKeepTheirView) {
   EXPECT_NEAR(AspectFit::viewFactor(1, 1.5f, 2.f), 0.75f, 1e-5);
   for (auto [w, h, expect] : std::vector<std::tuple<int, int, float>>{{2000, 1000, 5.f}, {1024, 768, 5.625f}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    FrontWorld world("", {.width = w, .height = h});
+    FrontWorld world("", FrontSetup().sized(w, h));
     GameObject* o = world.engine->createObject("Fitted");
     auto* c = o->addComponent<Camera>();
     c->orthographic = true;

@@ -125,14 +125,14 @@ void ride(FrontWorld& w, Hands& h, const Names& n) {
 }
 
 TEST(WindowSession, KeysAlone) {
-  FrontWorld w("ScenePreLoading", {.window = true});
+  FrontWorld w("ScenePreLoading", FrontSetup().inWindow());
   if (!w.skipped.empty()) GTEST_SKIP() << w.skipped;
   Keys keys(w);
   ride(w, keys, {"Return", "Escape", "Escape", "Right"});
 }
 
 TEST(WindowSession, AGameControllerAlone) {
-  FrontWorld w("ScenePreLoading", {.window = true});
+  FrontWorld w("ScenePreLoading", FrontSetup().inWindow());
   if (!w.skipped.empty()) GTEST_SKIP() << w.skipped;
   Pad pad(w);
   if (!pad.ok()) GTEST_SKIP() << "no virtual controller: " << SDL_GetError();
