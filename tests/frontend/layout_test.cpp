@@ -20,6 +20,7 @@
 #include "run/GuiEndRace.h"
 #include "run/ShadowTextController.h"
 #include "run/ShowBar.h"
+#include "services/SpriteButtonClicked.h"
 
 namespace sk::test {
 namespace {
@@ -79,7 +80,9 @@ bool slidOut(const GameObject& o) {
   return false;
 }
 
-bool isButton(const GameObject& o) { return o.name.rfind("btn_", 0) == 0 || o.name == "Sprite_Tutorial"; }
+bool isButton(const GameObject& o) {
+  return o.name.rfind("btn_", 0) == 0 || o.name == "Sprite_Tutorial" || o.getComponent<SpriteButtonClicked>();
+}
 
 // What a case checks, and the faults found.
 std::vector<std::string> inspect(FrontWorld& w, const GameObject* root) {
@@ -210,6 +213,8 @@ const std::vector<Case>& cases() {
       {"race_end", "SceneInGame",
        [](FrontWorld& w) {
          rideToPlay(w);
+         // In place of the in-run screen, as the screen switcher would show it.
+         w.engine->destroy(w.engine->find("GuiInGame"));
          GameObject* screen = w.engine->instantiate(TemplateRef{"gui/GuiEndRace"}, {0, 10, 0});
          GameObject* bike = w.engine->find("Game")->getComponent<Game>()->getPlayerCar();
          if (screen && bike) screen->getComponent<GuiEndRace>()->setWinner(componentOf(bike->getComponent<RunMotorcycle>()));
