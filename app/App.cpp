@@ -15,14 +15,15 @@
 #include "platform/window/KeyMap.h"
 #include "platform/window/WindowHost.h"
 #include "platform/physics/BulletPhysics.h"
+#include "core/Names.h"
 #include "market/ServiceObjects.h"
 #include "platform/device/Device.h"
 #include "services/ServiceObjects.h"
+#include "ui/GuiRaycast.h"
 
 namespace sk {
 
 namespace {
-constexpr const char* kDefaultScene = "SceneInGame";
 constexpr double kDefaultHeadlessSeconds = 60;
 
 bool writeReport(const Engine& engine, const std::string& path, long frames, double simSeconds, double wallSeconds) {
@@ -95,6 +96,8 @@ int runApp(const Options& o) {
     window = std::make_unique<WindowHost>(engine);
     WindowOptions wo;
     wo.fullscreen = o.fullscreen && windowed;
+    wo.width = o.width;
+    wo.height = o.height;
     wo.hidden = !windowed;
     wo.vsync = windowed;
     std::string err;
@@ -108,8 +111,9 @@ int runApp(const Options& o) {
   }
   Options effective = o;
   effective.headless = !windowed;
+  std::string scene = startScene(o);
   // The night scene is ridden with the night settings (headlights on), as the menus pair them.
-  if (o.scene == "SceneInGameNight") effective.night = true;
+  if (scene == sceneNames::kInGameNight) effective.night = true;
   applyGameOptions(effective, engine);
   // A launch from a notification carries its name, as the phone's launch request does.
   if (!o.openedFromNotification.empty())
@@ -121,7 +125,8 @@ int runApp(const Options& o) {
   // do the notification bridge, the leaderboard reporter and the cross-promotion list.
   Market::createServiceObjects(engine);
   Services::createServiceObjects(engine);
-  std::string scene = !o.scene.empty() ? o.scene : o.night ? "SceneInGameNight" : kDefaultScene;
+  // Scripts may tap the screens' buttons by name.
+  gui::installTapLocator(engine);
   try {
     engine.loadSceneNow(scene);
   } catch (const ContentError& e) {
@@ -154,6 +159,8 @@ int runApp(const Options& o) {
   }
   if (shotFailed) std::fprintf(stderr, "skarnorid: cannot write the screenshot %s\n", o.screenshotFile.c_str());
 
+  // What the game does as it closes (the session's length) belongs in the report too.
+  engine.applicationQuit();
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (!o.reportFile.empty() && !writeReport(engine, o.reportFile, frames, engine.time().time, wall)) {
     std::fprintf(stderr, "skarnorid: cannot write the report %s\n", o.reportFile.c_str());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Names.h"
 #include "core/Version.h"
 
 namespace sk {
@@ -11,19 +12,22 @@ namespace sk {
 std::string usageText() {
   return std::string(gameVersion()) + "\nUsage: skarnorid [options]\n"
          "  --headless             run without a window (fixed frame time, null renderer and audio)\n"
-         "  --scene NAME           scene to start in (default: the start-up scene)\n"
+         "  --scene NAME           scene to start in (default: the start-up scene, or the ride with\n"
+         "                         --mode, --level, --night or --autopilot)\n"
          "  --mode MODE            oneway | twoway | race | racet\n"
          "  --level LEVEL          race opponent: basic | medium | hard | extreme\n"
          "  --night                ride at night\n"
          "  --autopilot            the player's motorcycle rides itself (demos, benchmarks)\n"
          "  --seconds N            run N seconds, then quit\n"
          "  --seed N               seed the random source, so a run repeats frame by frame\n"
-         "  --input FILE           scripted input (timed touches, back key, tilt, pause, resume)\n"
+         "  --input FILE           scripted input (timed touches, taps on named buttons, keys, back,\n"
+         "                         tilt, pause, resume)\n"
          "  --data-dir DIR         where preferences and the inventory live\n"
          "  --content DIR          game data folder (default: the one built in)\n"
          "  --report FILE          write a JSON report of the run when the program ends\n"
          "  --screenshot FILE      write the last frame as a PNG (headless runs render it offscreen)\n"
          "  --fullscreen           open the window full screen (F11 toggles, F12 takes a screenshot)\n"
+         "  --size WxH             window and screenshot size in pixels (default 1280x720)\n"
          "  --verbose              print every log line (the log file in the data folder has them all)\n"
          "  --bind CONTROL=KEYS    remap and remember a control's keys (Accelerate=Up,W; controls:\n"
          "                         Accelerate Brake Left Right Nitro Horn Pause Camera Back TiltLeft TiltRight)\n"
@@ -117,6 +121,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--bind" || a == "--bind-pad") {
       if (!value(v) || v.find('=') == std::string::npos) return fail(a + " needs CONTROL=KEYS, as in Accelerate=Up,W");
       (a == "--bind" ? o.keyBinds : o.padBinds).push_back(v);
+    } else if (a == "--size") {
+      unsigned long long w = 0, h = 0;
+      size_t x = std::string::npos;
+      if (value(v)) x = v.find('x');
+      if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) || !parseUnsigned(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 16384 || h > 16384)
+        return fail("--size needs WIDTHxHEIGHT in pixels, as in 800x600 (64 to 16384 each)");
+      o.width = int(w);
+      o.height = int(h);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--verbose") {
@@ -132,6 +145,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
     }
   }
   return {};
+}
+
+std::string startScene(const Options& o) {
+  if (!o.scene.empty()) return o.scene;
+  if (o.mode || o.level || o.night || o.autopilot) return o.night ? sceneNames::kInGameNight : sceneNames::kInGame;
+  return sceneNames::kFirst;
 }
 
 }  // namespace sk

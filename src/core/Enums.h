@@ -93,5 +93,7 @@ const char* toString(eGameState s);
 const char* toString(eGameMode m);
 // The value's name, as the analytics events send it ("MotoLotus"); "MaxCars" past the list.
 const char* toString(ePlayerCarType t);
+// The value's own name ("turnTouchButton"), as the analytics events carry it.
+const char* toString(eInputMode m);
 
 }  // namespace sk

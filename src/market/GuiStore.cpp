@@ -110,6 +110,7 @@ void GuiStore::showOffers() {
 }
 
 void GuiStore::onDestroy() {
+  TouchScreen::onDestroy();
   if (listening_)
     if (VdAds* ads = VdAds::Instance()) ads->RemoveListener(this);
   listening_ = false;

@@ -103,6 +103,12 @@ void applyComponents(Build& b, GameObject& o, const json& list, const std::strin
     for (auto& [key, value] : cj.items()) {
       if (key == "type") continue;
       const FieldDesc* f = t->findField(key);
+      if (!f && key == "enabled") {
+        // Every component may start switched off; its object's owner switches it on.
+        if (!value.is_boolean()) fail(b, where, "component '" + type + "': \"enabled\" expects true or false");
+        comp->setEnabled(value.get<bool>());
+        continue;
+      }
       if (!f) fail(b, where, "component '" + type + "': unknown field '" + key + "'");
       std::string err = f->set(*comp, value, b.ctx);
       if (!err.empty()) fail(b, where, "component '" + type + "': field '" + key + "' " + err);

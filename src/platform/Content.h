@@ -9,7 +9,7 @@
 //     "children": [ ... ] }
 //
 // A component entry whose type the copied template already has sets fields on it instead of
-// adding another. Object references in fields are paths from the tree's root ("." is the root).
+// adding another. "enabled": false makes a component start switched off. Object references in fields are paths from the tree's root ("." is the root).
 #pragma once
 #include <map>
 #include <stdexcept>

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/Log.h"
+#include "platform/Report.h"
 #include "platform/Singleton.h"
 #include "platform/device/Device.h"
 
@@ -85,11 +86,18 @@ void VdAds::onDestroy() {
 }
 
 // Ads and analytics.
+// Every event sent is also kept for the run report, under "events".
+static void recordEvent(Engine& e, const std::string& a, const std::string& b, const std::string& c,
+                        const std::string& d) {
+  report::append(e, "events", nlohmann::json{{"screen", a}, {"category", b}, {"action", c}, {"label", d}});
+}
 void VdAds::SaveEvent(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+  recordEvent(engine(), a, b, c, d);
   call("SaveEvent", {s(a), s(b), s(c), s(d)});
 }
 void VdAds::SaveEvent(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
                       int64_t value) {
+  recordEvent(engine(), a, b, c, d);
   call("SaveEvent", {s(a), s(b), s(c), s(d), JavaArg(value)});
 }
 void VdAds::EnterGame() { call("EnterInGame"); }

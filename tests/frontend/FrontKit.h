@@ -1,6 +1,7 @@
-// A shipped front-end scene for tests: the game's content and service objects, physics, a data
-// folder of its own whose settings and inventory a test may write before the scene wakes, and
-// fingers put on the screen's objects by name.
+// The shipped game for the front-end tests: a fresh data folder, the service objects the host
+// makes, scripted taps by object name, and frames stepped by hand on a fixed clock (headless,
+// or in a hidden window on the offscreen driver). Reports are on, so the tests read the
+// scenes, the events and the loading progress as the --report file has them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,92 +12,173 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "core/Configuration.h"
-#include "market/IAPListener.h"
 #include "market/ServiceObjects.h"
 #include "market/Store.h"
+#include "services/ServiceObjects.h"
 #include "platform/Engine.h"
-#include "platform/Files.h"
+#include "platform/HeadlessHost.h"
 #include "platform/Log.h"
 #include "platform/Report.h"
 #include "platform/device/Device.h"
+#include "platform/device/Overlay.h"
 #include "platform/physics/BulletPhysics.h"
-#include "platform/render/TextMesh.h"
-#include "services/ServiceObjects.h"
-#include "ui/ScreenTouch.h"
+#include "platform/window/WindowHost.h"
+#include "ui/ButtonFocus.h"
+#include "ui/GuiRaycast.h"
 
 namespace sk::test {
 
-constexpr float kFrontFrame = 1.f / 60.f;
+constexpr float kFrame = 1.f / 60.f;
 
-class FrontScene {
+struct FrontSetup {
+  int width = 1280, height = 720;
+  bool window = false;                      // a hidden window instead of the headless host
+  std::function<void(Engine&)> beforeLoad;  // preferences a scene reads as it starts
+  std::string dataDir;                      // a folder to keep (a second launch); empty: fresh
+
+  FrontSetup& sized(int w, int h) {
+    width = w;
+    height = h;
+    return *this;
+  }
+  FrontSetup& inWindow() {
+    window = true;
+    return *this;
+  }
+  FrontSetup& before(std::function<void(Engine&)> f) {
+    beforeLoad = std::move(f);
+    return *this;
+  }
+};
+
+class FrontWorld {
  public:
-  // `beforeLoad` runs once the engine, its data folder and the service objects exist.
-  explicit FrontScene(const std::string& scene, const std::function<void(Engine&)>& beforeLoad = {}) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = (std::filesystem::temp_directory_path() /
-           ("sk_front_" + std::string(info ? info->name() : "x") + "_" + std::to_string(::getpid())))
-              .string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+  using Setup = FrontSetup;
+  explicit FrontWorld(const std::string& scene, Setup s = {}) : setup_(std::move(s)) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     device::resetServices();
-    Market::IAPListener::Instance().reset();
     Configuration::Reset();
     log::setQuiet(true);
-    engine = std::make_unique<Engine>();
+    engine = std::make_unique<Engine>(SK_CONTENT_DIR);
     installPhysics(*engine);
-    engine->setDataDir(dir);
-    engine->input().setScreenSize(1280, 720);
     report::enable(*engine, true);
+    if (setup_.dataDir.empty()) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "front";
+      dir = (std::filesystem::temp_directory_path() / ("sk_front_" + name + "_" + std::to_string(::getpid()))).string();
+      std::filesystem::remove_all(dir);
+      owned_ = true;
+    } else {
+      dir = setup_.dataDir;
+    }
+    std::filesystem::create_directories(dir);
+    engine->setDataDir(dir);
+    engine->prefs().open(dir + "/prefs.sqlite");
+    engine->input().setScreenSize(float(setup_.width), float(setup_.height));
+    if (setup_.window) {
+      window = std::make_unique<WindowHost>(*engine);
+      WindowOptions o;
+      o.width = setup_.width;
+      o.height = setup_.height;
+      o.hidden = true;
+      o.vsync = false;
+      std::string err;
+      if (!window->open(o, err)) {
+        // Without GL the test runs headless; `skipped` says why for the tests that need a window.
+        window.reset();
+        skipped = "no GL context here: " + err;
+        engine->input().setScreenSize(float(setup_.width), float(setup_.height));
+      }
+    }
+    if (!window) headless = std::make_unique<HeadlessHost>(*engine);
+    if (setup_.beforeLoad) setup_.beforeLoad(*engine);
     Market::createServiceObjects(*engine);
     Services::createServiceObjects(*engine);
-    if (beforeLoad) beforeLoad(*engine);
-    engine->loadSceneNow(scene);
-    frames(2);
+    gui::installTapLocator(*engine);
+    if (!scene.empty()) engine->loadSceneNow(scene);
   }
-  ~FrontScene() {
+  ~FrontWorld() {
+    window.reset();
+    headless.reset();
     engine.reset();
+    device::OverlayScreens::instance().clear();
     Configuration::Reset();
     device::resetServices();
     log::setQuiet(false);
-    std::filesystem::remove_all(dir);
+    if (owned_) std::filesystem::remove_all(dir);
   }
 
-  static Market::Store& store() { return *Market::Store::Instance(); }
+  // One frame with the host's input (and the script, when one is set).
+  void frame() {
+    if (window) window->step(kFrame);
+    else headless->step(kFrame);
+  }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) touchFrame(*engine, {}, kFrontFrame);
+    for (int i = 0; i < n; ++i) frame();
   }
-  void seconds(float s) { frames(int(s / kFrontFrame + 0.5f)); }
-  // A tap and the frames its button's release animation takes before the action runs.
-  void tap(const std::string& name) {
-    EXPECT_TRUE(tapNamed(*engine, name, kFrontFrame)) << name << " is not on screen";
-    seconds(0.3f);
+  // Frames until `done` holds or `seconds` of the game's clock have passed; false on the limit.
+  bool until(const std::function<bool()>& done, double seconds) {
+    int n = int(seconds / kFrame);
+    for (int i = 0; i < n; ++i) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
   }
-  bool shown(const std::string& name) {
-    GameObject* o = findNamed(*engine, name);
-    return o && o->activeInHierarchy();
-  }
-  std::string text(const std::string& name) {
-    GameObject* o = findNamed(*engine, name);
-    TextMesh* t = o ? o->getComponent<TextMesh>() : nullptr;
-    return t ? t->text : "<none>";
-  }
-  template <class T>
-  T* screen() {
-    return engine->findObjectOfType<T>();
-  }
-  nlohmann::json inventory() {
-    return nlohmann::json::parse(files::read(files::join(dir, "inventory.json")).value_or("{}"));
-  }
-  double savedCoins() { return std::stod(inventory()["Currencies"]["coin"]["Stock"].get<std::string>()); }
-  int savedLevel(const std::string& ticket) {
-    return std::stoi(inventory()["Tickets"][ticket]["Upgrade Level"].get<std::string>());
+  bool untilScene(const std::string& name, double seconds = 5) {
+    return until([&] { return engine->sceneName() == name; }, seconds);
   }
 
-  std::string dir;
+  // A finger pressing and lifting over the centre of the named button, a frame apart.
+  bool tap(const std::string& name) {
+    std::optional<Vec2> at = gui::tapPoint(*engine, name);
+    if (!at) return false;
+    press(*at);
+    release(*at);
+    return true;
+  }
+  void press(Vec2 at, int finger = 1) {
+    engine->input().beginFrame();
+    engine->input().touchEvent(finger, TouchPhase::Began, at);
+    engine->frame(kFrame);
+  }
+  void release(Vec2 at, int finger = 1) {
+    engine->input().beginFrame();
+    engine->input().touchEvent(finger, TouchPhase::Ended, at);
+    engine->frame(kFrame);
+  }
+  Vec2 at(const std::string& name) {
+    std::optional<Vec2> p = gui::tapPoint(*engine, name);
+    if (!p) ADD_FAILURE() << name << " is not on screen";
+    return p.value_or(Vec2{-100, -100});
+  }
+  // One frame with the back key.
+  void back() {
+    engine->input().beginFrame();
+    engine->input().pressBack();
+    engine->frame(kFrame);
+  }
+
+  nlohmann::json reported(const std::string& key) const {
+    nlohmann::json r = report::build(*engine);
+    return r.contains(key) ? r[key] : nlohmann::json::array();
+  }
+  Market::Store& store() { return *Market::Store::Instance(); }
+  float coins() {
+    auto c = store().FindCoin();
+    return c ? c->Stock() : 0;
+  }
+
   std::unique_ptr<Engine> engine;
+  std::unique_ptr<HeadlessHost> headless;
+  std::unique_ptr<WindowHost> window;
+  std::string dir;
+  std::string skipped;  // why the window could not open
+
+ private:
+  Setup setup_;
+  bool owned_ = false;
 };
 
 }  // namespace sk::test

@@ -3,7 +3,7 @@
 // top, the events the purchases send, and the collector achievements.
 #include <gtest/gtest.h>
 
-#include "FrontKit.h"
+#include "FrontScene.h"
 #include "core/Common.h"
 #include "frontend/BuyesController.h"
 #include "frontend/GarageRules.h"

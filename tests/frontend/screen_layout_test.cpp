@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "FrontKit.h"
+#include "FrontScene.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/window/WindowHost.h"
 #include "ui/GuiRaycast.h"

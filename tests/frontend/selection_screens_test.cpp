@@ -4,7 +4,7 @@
 // drag that turns the model, and stored indexes that are out of range.
 #include <gtest/gtest.h>
 
-#include "FrontKit.h"
+#include "FrontScene.h"
 #include "core/Common.h"
 #include "frontend/GarageRules.h"
 #include "frontend/GuiCarSelection.h"

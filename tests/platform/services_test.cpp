@@ -6,6 +6,8 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/Engine.h"
+#include "platform/HeadlessHost.h"
 #include "platform/Script.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +105,55 @@ TEST(InputScripts, ParseEventsInTimeOrder) {
   EXPECT_TRUE(s.events[3].down);
 }
 
+// Keys go by the key map's names, blanks and all; taps by the object's name.
+TEST(InputScripts, KeysByNameAndTapsByObject) {
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(s.parse("1 key Return down\n1.5 key Left Shift up\n2 tap btn_play\n3 control confirm down\n", err)) << err;
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.events[0].kind, ScriptEvent::Kind::Key);
+  EXPECT_EQ(s.events[0].name, "Return");
+  EXPECT_TRUE(s.events[0].down);
+  EXPECT_EQ(s.events[1].name, "Left Shift");
+  EXPECT_FALSE(s.events[1].down);
+  EXPECT_NE(s.events[0].key, s.events[1].key);
+  EXPECT_EQ(s.events[2].kind, ScriptEvent::Kind::Tap);
+  EXPECT_EQ(s.events[2].name, "btn_play");
+  EXPECT_EQ(s.events[3].control, Control::Confirm);
+}
+
+// A scripted tap lands on the spot the game names, and lifts the next frame; a scripted key
+// drives what the key map binds it to, as a real key would.
+TEST(InputScripts, TapsLandAndLiftAndKeysDriveTheirControls) {
+  Engine e;
+  setTapLocator(e, [](Engine&, const std::string& name) -> std::optional<Vec2> {
+    if (name == "here") return Vec2{100, 50};
+    return std::nullopt;
+  });
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(s.parse("0 tap here\n0 tap nowhere\n0 key Up down\n0.05 key Escape down\n0.1 key Up up\n", err)) << err;
+  HeadlessHost host(e);
+  host.setScript(&s);
+  host.step(1.f / 60);
+  ASSERT_EQ(e.input().touchCount(), 1) << "nothing is named 'nowhere'";
+  EXPECT_EQ(e.input().touch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(e.input().touch(0).position.x, 100);
+  EXPECT_TRUE(e.input().control(Control::Accelerate)) << "Up rides";
+  EXPECT_TRUE(e.input().control(Control::MenuUp)) << "and moves a screen's focus";
+  EXPECT_EQ(e.input().keyPressedName(), "Up");
+  host.step(1.f / 60);
+  ASSERT_EQ(e.input().touchCount(), 1);
+  EXPECT_EQ(e.input().touch(0).phase, TouchPhase::Ended);
+  host.step(1.f / 60);
+  host.step(1.f / 60);
+  EXPECT_TRUE(e.input().backPressed()) << "Escape is the back key";
+  EXPECT_TRUE(e.input().control(Control::Cancel));
+  for (int i = 0; i < 4; ++i) host.step(1.f / 60);
+  EXPECT_FALSE(e.input().control(Control::Accelerate));
+  EXPECT_TRUE(e.input().control(Control::Cancel)) << "Escape is still held";
+}
+
 TEST(InputScripts, BadLinesNameTheLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"1 jump", "line 1: unknown event 'jump'"},
@@ -113,6 +164,11 @@ TEST(InputScripts, BadLinesNameTheLine) {
       {"nan back", "line 1:"},
       {"1 back extra", "line 1: bad arguments for 'back'"},
       {"1 control fly down", "line 1: bad arguments for 'control'"},
+      {"1 key NoSuchKey down", "line 1: unknown key 'NoSuchKey'"},
+      {"1 key Return sideways", "line 1: bad arguments for 'key'"},
+      {"1 key down", "line 1: bad arguments for 'key'"},
+      {"1 tap", "line 1: bad arguments for 'tap'"},
+      {"1 tap btn_play btn_back", "line 1: bad arguments for 'tap'"},
   };
   for (auto& [text, expect] : cases) {
     InputScript s;

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/WebClient.h"
 #include "platform/Log.h"
+#include "platform/device/Clipboard.h"
 #include "platform/device/Overlay.h"
 #include "platform/device/PeerScheduler.h"
 
@@ -128,7 +129,11 @@ JavaValue DesktopVdAdsPlugin::callStatic(const std::string& m, const std::vector
   } else if (is("ShowMsgWithCB", "SSSS")) {
     prompt(str(a, 0), str(a, 1), str(a, 2), str(a, 3));
   } else if (is("Share", "SSS")) {
+    // A desktop has no share sheet: the message and the link go to the clipboard, and the
+    // player is told so.
     events_.push_back({"share", str(a, 0), str(a, 1), str(a, 2)});
+    copyToClipboard(str(a, 1) + " " + str(a, 2));
+    OverlayScreens::instance().toast("Copied to the clipboard: paste it to share " + str(a, 0));
   } else if (is("IsRateAvailable", "")) {
     result = int32_t(rated_ ? 0 : settings_.rateAvailable);
   } else if (is("HasRated", "")) {
