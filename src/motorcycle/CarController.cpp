@@ -560,6 +560,22 @@ bool CarController::setPlayerColor(int pId) {
   return true;
 }
 
+bool CarController::paintCopy(GameObject& copy, int pId) {
+  if (pId < 0 || pId >= PinturasLenght()) return false;
+  Color c = _pinturas[size_t(pId)];
+  for (auto& b : _body) {
+    GameObject* part = b.get();
+    if (!part) continue;
+    // The part's path below this motorcycle names the same part of the copy.
+    std::string path;
+    for (Transform* t = &part->transform(); t && t != &transform(); t = t->parent())
+      path = path.empty() ? t->gameObject().name : t->gameObject().name + "/" + path;
+    Transform* same = path.empty() ? &copy.transform() : copy.transform().find(path);
+    if (same) applyPaint(same->gameObject(), c, true);
+  }
+  return true;
+}
+
 void CarController::setIACarRaceColor() {
   for (auto& b : _body)
     if (GameObject* part = b.get()) {

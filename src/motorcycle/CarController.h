@@ -126,6 +126,9 @@ class CarController : public Component, public RunMotorcycle {
   bool setPlayerColor(int pId);
   void setIACarRaceColor();
   int PinturasLenght() const { return int(_pinturas.size()); }
+  // Paints `copy`, a copy of this motorcycle's template that carries no controller (a model on
+  // show), with paint `pId`: its parts where this one's body parts stand. False for no such paint.
+  bool paintCopy(GameObject& copy, int pId);
   void tocarBocina();
   void generateFlames();
   float getKPH() const override { return speedometer.KPH; }

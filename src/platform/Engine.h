@@ -48,6 +48,7 @@ class Engine {
   Input& input() { return input_; }
   const Input& input() const { return input_; }
   Prefs& prefs() { return prefs_; }
+  const Prefs& prefs() const { return prefs_; }
   Random& random() { return random_; }
   Content& content() { return *content_; }
   std::string dataDir() const { return dataDir_; }
