@@ -157,6 +157,8 @@ void WorkShopScreen::start() {
   onButton("btn_YesPopup", [this] { delayed("goBuyPopup", &WorkShopScreen::goBuyPopup); });
   onButton("btn_NoPopup", [this] { destroyPopup(); });
   onButton("btn_NotEnoughCoins", [this] { destroyPopup(); });
+  // The pop-up only hides its panel on "no" to the coin shop: it goes, so the next one can open.
+  onButton("btn_StoreNo", [this] { destroyPopup(); });
   if (v_.nextLeadsOn) onButton("btn_Next", [this] { leadOn(); });
   else onButton("btn_Next", [this] { delayed("goNext", &WorkShopScreen::goNext); });
   onButton("btn_Back", [this] { delayed("goBack", &WorkShopScreen::goBack); });

@@ -395,10 +395,10 @@ TEST(SceneLoads, AMissingSceneLeavesThePlayerOnTheScreenTheyWereOn) {
   FrontWorld w("SceneMode1Vs1");
   w.frames(2);
   LogCapture logs;
-  w.back();  // the back key leads to the rider selection, which this build does not have
+  w.engine->loadScene("SceneNotShipped");
   w.frames(3);
   EXPECT_EQ(w.engine->sceneName(), "SceneMode1Vs1");
-  EXPECT_TRUE(logs.contains("cannot load the scene SceneConductorSelection")) << logs.text();
+  EXPECT_TRUE(logs.contains("cannot load the scene SceneNotShipped")) << logs.text();
   EXPECT_TRUE(logs.contains("staying in SceneMode1Vs1")) << logs.text();
   ASSERT_TRUE(w.tap("btn_back"));
   EXPECT_TRUE(w.untilScene("SceneModeSelection", 1)) << "the screen still answers";

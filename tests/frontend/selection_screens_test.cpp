@@ -225,7 +225,7 @@ TEST(ConductorSelection, RidersRunThroughSixPlacesSeatedOnTheChosenMotorcycle) {
   s.tap("btn_play");
   EXPECT_EQ(Configuration::Instance().getPlayerConductorType(), R::SexyGirl);
   EXPECT_EQ(s.engine->prefs().getInt(Configuration::kIndexConductorSelection), 1);
-  EXPECT_EQ(s.engine->sceneName(), "SceneConductorSelection") << "the mode screen is not in this build's content yet";
+  EXPECT_EQ(s.engine->sceneName(), "SceneModeSelection");
 }
 
 TEST(ConductorSelection, AStoredRiderIndexOutOfRangeAndTheBackKey) {
