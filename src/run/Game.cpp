@@ -28,7 +28,7 @@ namespace {
 // The figures of the last run, kept for the report when its Game is gone.
 struct Figures {
   bool any = false;
-  float score = 0, distance = 0, health = 0, timer = 0, multiplier = 1;
+  float score = 0, distance = 0, health = 0, timer = 0, multiplier = 1, coinCoefficient = 0;
   float highSpeedTime = 0, maxHighSpeedTime = 0, oppositeDistance = 0;
   int overtakes = 0, checkpoints = 0;
 };
@@ -48,6 +48,7 @@ Figures figuresOf(const Game& g) {
   f.health = g.getHealth();
   f.timer = g.getTimer();
   f.multiplier = g.getMultiplier();
+  f.coinCoefficient = g.getCoeficienteMoney();
   f.highSpeedTime = g.getTotalHighSpeedTime();
   f.maxHighSpeedTime = g.getMaxHighSpeedTime();
   f.oppositeDistance = g.getOppositeDistance();
@@ -67,6 +68,7 @@ Figures figuresOf(const Game& g) {
   out["timer"] = f.timer;
   out["checkpoints"] = f.checkpoints;
   out["multiplier"] = f.multiplier;
+  out["coin_coefficient"] = f.coinCoefficient;
   out["high_speed_time"] = f.highSpeedTime;
   out["max_high_speed_time"] = f.maxHighSpeedTime;
   out["opposite_distance"] = f.oppositeDistance;

@@ -12,7 +12,11 @@
 #include "App.h"
 #include "CommandLine.h"
 #include "FrontKit.h"
+#include "frontend/GuiWorkShop.h"
+#include "market/CoinStock.h"
 #include "platform/Files.h"
+#include "platform/render/TextMesh.h"
+#include "ui/NumberFormat.h"
 
 namespace sk::test {
 namespace {
@@ -114,6 +118,98 @@ TEST(SessionFlow, FromTheFirstSceneToARunAndBackThenAgainWithoutTheInputScreen) 
   ASSERT_EQ(b.rc, 0);
   EXPECT_EQ(sceneNames(b.report), (std::vector<std::string>{"ScenePreLoading", "SceneLoading", "SceneWorkShop",
                                                            "SceneModeSelection", "SceneInGame"}));
+  std::filesystem::remove_all(root);
+  log::setQuiet(false);
+}
+
+
+// The loop that pays, from a player with 100,000 coins: the garage sells an engine upgrade for the
+// starting motorcycle, the run crashes, the revive is refused, the end screen credits and saves
+// the run's coins, the double-coins video pays them again, and the garage shows the balance.
+// A second launch reads the same coins, level and high score.
+TEST(SessionFlow, GarageUpgradeThenARunThatPaysAndASecondLaunchThatReadsItBack) {
+  log::setQuiet(true);
+  auto root = std::filesystem::temp_directory_path() / ("sk_flow_pay_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::string data = (root / "data").string();
+  std::filesystem::create_directories(data);
+  std::ofstream(data + "/inventory.json")
+      << R"({ "Key": "skarnorid-inventory-1", "Reward Date": "12/24/2026 23:29:01",
+              "Currencies": { "coin": { "Stock": "100000" } } })";
+
+  const std::string script =
+      "2.5 tap btn_Motorcycle\n"
+      "3.5 tap btn_UpgradeSpeed\n"
+      "4.5 tap btn_YesPopup\n"
+      "5.5 tap btn_Next\n"
+      "7.0 tap btn_play\n"
+      "8.0 tap btn_oneway\n"
+      "9.0 tap btn_inputmode2\n"
+      "9.5 tap btn_play\n"
+      "11.0 tap Sprite_Tutorial\n"
+      "13.0 control accelerate down\n"  // full throttle in its lane until it runs into traffic
+      "26.0 tap btn_revive_no\n"        // the revive screen is up 4 s after the crash
+      "28.0 tap btn_AdsReward\n"
+      "36.0 tap popup-reward\n"
+      "38.0 tap btn_mainmenu\n"
+      "44.0 tap btn_Motorcycle\n";
+  Launch a = launch(data, script, 46);
+  ASSERT_EQ(a.rc, 0);
+  ASSERT_FALSE(a.report.is_null());
+  const nlohmann::json& r = a.report;
+  EXPECT_EQ(sceneNames(r), (std::vector<std::string>{"ScenePreLoading", "SceneLoading", "SceneWorkShop",
+                                                     "SceneModeSelection", "SceneInputSelection", "SceneInGame",
+                                                     "SceneWorkShop"}));
+
+  // The garage's purchase: one engine level for the starting motorcycle, at its price.
+  ASSERT_EQ(r["purchases"].size(), 1u) << r["purchases"].dump();
+  const nlohmann::json& bought = r["purchases"][0];
+  std::string ticket = bought["ticket"];
+  double price = bought["price"];
+  EXPECT_EQ(ticket.back(), 'E') << ticket;
+  EXPECT_GT(price, 0);
+  EXPECT_EQ(bought["coins"].get<double>(), 100000 - price);
+
+  // The ride: played, crashed into the revive screen, refused, ended.
+  EXPECT_EQ(states(r), (std::vector<std::string>{"begin", "play", "revive", "end"}));
+  ASSERT_EQ(r["screens"].size(), 2u) << r["screens"].dump();
+  EXPECT_EQ(r["screens"][0]["screen"], "revive");
+  EXPECT_EQ(r["screens"][1]["screen"], "end");
+
+  // The run's coins, then the same again for the video, all in the file.
+  double score = r["score"], multiplier = r["multiplier"], coefficient = r["coin_coefficient"];
+  int64_t credited = r["coins_credited"];
+  EXPECT_GT(score, 0);
+  EXPECT_EQ(credited, int64_t(std::floor(score * multiplier * coefficient)));
+  EXPECT_GT(credited, 0);
+  const double balance = 100000 - price + 2 * double(credited);
+  EXPECT_EQ(r["coins_balance"].get<double>(), balance);
+  EXPECT_EQ(r["high_score"].get<double>(), score);
+  auto file = nlohmann::json::parse(*files::read(data + "/inventory.json"));
+  EXPECT_EQ(file["Currencies"]["coin"]["Stock"], std::to_string(int64_t(balance)));
+  EXPECT_EQ(file["Tickets"][ticket]["Upgrade Level"], "1");
+
+  // The second launch: the same coins, level and high score, and the garage shows the balance.
+  {
+    FrontSetup setup;
+    setup.dataDir = data;
+    FrontWorld w("SceneWorkShop", setup);
+    w.frames(30);
+    EXPECT_EQ(Market::coinStock(), balance);
+    EXPECT_EQ(w.engine->prefs().getFloat(Configuration::kHighScore, 0), float(score));
+    auto* store = Market::Store::Instance();
+    ASSERT_TRUE(store);
+    int car = std::stoi(file["Tickets"][ticket]["Car"].get<std::string>());
+    ASSERT_TRUE(store->FindUpgradeTicket(car, int(eUpgradeType::Engine)));
+    EXPECT_EQ(store->FindUpgradeTicket(car, int(eUpgradeType::Engine))->upgradeLevel(), 1);
+    ASSERT_TRUE(w.tap("btn_Motorcycle"));
+    w.frames(30);
+    GameObject* garage = w.engine->find("GuiWorkShop");
+    ASSERT_TRUE(garage);
+    auto* screen = garage->getComponent<GuiWorkShop>();
+    ASSERT_TRUE(screen && screen->_TextCoin);
+    EXPECT_EQ(screen->_TextCoin->text, formatNumber(balance, 0));
+  }
   std::filesystem::remove_all(root);
   log::setQuiet(false);
 }
