@@ -1,0 +1,161 @@
+// The garage screen in the shipped showroom: its panels and events, ownership and upgrade
+// buttons, paints (wrapping, stored for the motorcycle that was left), the buy pop-up bought
+// through once however fast it is tapped, and the pop-up that says no to the coin shop.
+#include <gtest/gtest.h>
+
+#include "FrontScene.h"
+#include "frontend/GuiPopupBuy.h"
+#include "frontend/GuiWorkShop.h"
+#include "motorcycle/CarController.h"
+#include "ui/NumberFormat.h"
+
+namespace sk::test {
+namespace {
+
+using T = ePlayerCarType;
+
+std::vector<std::vector<std::string>> events() { return device::desktopVdAdsPlugin()->events(); }
+
+struct Garage : FrontScene {
+  explicit Garage(const std::function<void(Engine&)>& before = {}) : FrontScene("SceneWorkShop", before) {
+    gui = screen<GuiWorkShop>();
+    EXPECT_TRUE(gui);
+  }
+  // Most garage actions run 0.2 s after the button's release has played.
+  void act(const std::string& name) {
+    tap(name);
+    seconds(0.3f);
+  }
+  void openMotorcycle() { act("btn_Motorcycle"); }
+  GuiPopupBuy* popup() { return gui->popupOpen() ? gui->_guiConfirm->getComponent<GuiPopupBuy>() : nullptr; }
+  GuiWorkShop* gui = nullptr;
+};
+
+TEST(GarageScreen, TheMotorcyclePanelOpensOverTheMenuAndTheBackKeyClosesIt) {
+  Garage g;
+  EXPECT_TRUE(g.shown("GuiMainMenu"));
+  EXPECT_FALSE(g.shown("BotoneraMotos"));
+  g.openMotorcycle();
+  EXPECT_FALSE(g.shown("GuiMainMenu"));
+  EXPECT_TRUE(g.shown("BotoneraMotos"));
+  EXPECT_EQ(events().back(), (std::vector<std::string>{"Main_Menu", "Main_Menu", "User_Selection_Moto_Customization ", "Mode_1"}));
+  EXPECT_EQ(g.gui->shownCarType(), Configuration::Instance().getPlayerCarType());
+  EXPECT_EQ(g.gui->_TextCoin->text, "2,500") << "a new player's coins";
+  backFrame(*g.engine, kFrontFrame);
+  g.seconds(0.5f);
+  EXPECT_TRUE(g.shown("GuiMainMenu"));
+  EXPECT_FALSE(g.shown("BotoneraMotos"));
+
+  g.act("btn_Driver");
+  EXPECT_TRUE(g.shown("BotoneraDriver"));
+  EXPECT_EQ(events().back(), (std::vector<std::string>{"Main_Menu", "Main_Menu", "User_Selection_Avatar_Change ", "Mode_1"}));
+}
+
+TEST(GarageScreen, OwnershipAndTheTopLevelDecideTheButtons) {
+  Garage g;
+  Market::Store& store = FrontScene::store();
+  T start = Configuration::Instance().getPlayerCarType();
+  store.FindUpgradeTicket(int(start), int(eUpgradeType::Engine))->setUpgradeLevel(3);
+  g.openMotorcycle();
+  EXPECT_FALSE(g.shown("btn_UpgradeSpeed")) << "an engine at level 3";
+  EXPECT_TRUE(g.shown("btn_UpgradeHandling"));
+  EXPECT_TRUE(g.shown("btn_UpgradeBrake"));
+  EXPECT_FALSE(g.shown("Unlock"));
+  // The next motorcycle along is not owned: its price and "Unlock" only.
+  g.act("btn_NextCar");
+  T next = g.gui->shownCarType();
+  ASSERT_NE(next, start);
+  ASSERT_EQ(store.FindCarTicket(int(next))->Quantity(), 0);
+  EXPECT_TRUE(g.shown("Unlock"));
+  for (const char* hidden : {"btn_UpgradeSpeed", "btn_UpgradeHandling", "btn_UpgradeBrake"}) EXPECT_FALSE(g.shown(hidden)) << hidden;
+  EXPECT_FALSE(g.gui->_btn_Next->activeInHierarchy());
+  EXPECT_EQ(g.gui->_Moto_Price->text, formatNumber(store.FindCarTicket(int(next))->getPrice(), 0));
+}
+
+TEST(GarageScreen, PaintWrapsAndIsStoredForTheMotorcycleThatWasLeft) {
+  Garage g;
+  g.openMotorcycle();
+  T start = g.gui->shownCarType();
+  CarController* c = g.gui->shownController();
+  ASSERT_TRUE(c);
+  int paints = c->PinturasLenght();
+  ASSERT_GT(paints, 1);
+  for (int i = 1; i < paints; ++i) {
+    g.act("btn_NextColor");
+    EXPECT_EQ(g.gui->_newColor, i);
+  }
+  g.act("btn_NextColor");
+  EXPECT_EQ(g.gui->_newColor, 0) << "past the last paint";
+  g.act("btn_NextColor");
+  EXPECT_EQ(Configuration::Instance().getPlayerCarColor(start), 0) << "not stored while on the motorcycle";
+  g.act("btn_NextCar");
+  EXPECT_EQ(Configuration::Instance().getPlayerCarColor(start), 1) << "stored for the one left";
+  EXPECT_EQ(Configuration::Instance().getPlayerCarColor(g.gui->shownCarType()), 0) << "not for the new one";
+  EXPECT_EQ(g.gui->_newColor, 0);
+  EXPECT_FALSE(g.gui->_colorChanged);
+}
+
+TEST(GarageScreen, AnUpgradeIsBoughtOnceThroughThePopupHoweverFastYesIsTapped) {
+  Garage g;
+  Market::Store& store = FrontScene::store();
+  T car = Configuration::Instance().getPlayerCarType();
+  auto engineTicket = store.FindUpgradeTicket(int(car), int(eUpgradeType::Engine));
+  const int price = engineTicket->actualPrice();
+  store.setCoins(price);
+  g.openMotorcycle();
+  g.act("btn_UpgradeSpeed");
+  ASSERT_TRUE(g.popup());
+  EXPECT_TRUE(g.popup()->affordable()) << "a price equal to the coins";
+  EXPECT_TRUE(g.shown("btn_YesPopup"));
+  EXPECT_EQ(g.popup()->_Text_Coin->text, formatNumber(price, 0));
+  // Two taps on yes before the first has run, with coins enough for both.
+  store.setCoins(1e6);
+  EXPECT_TRUE(tapNamed(*g.engine, "btn_YesPopup", kFrontFrame));
+  EXPECT_TRUE(tapNamed(*g.engine, "btn_YesPopup", kFrontFrame));
+  g.seconds(0.6f);
+  EXPECT_EQ(engineTicket->upgradeLevel(), 1);
+  EXPECT_EQ(store.Coins(), 1e6 - price);
+  EXPECT_EQ(g.savedLevel(engineTicket->Id()), 1) << "saved at once";
+  EXPECT_EQ(g.savedCoins(), 1e6 - price);
+  EXPECT_FALSE(g.popup());
+  EXPECT_EQ(g.gui->_TextCoin->text, formatNumber(1e6 - price, 0));
+
+  // One coin short of the next level: the coin shop is offered; "no" closes the pop-up, and
+  // the next press opens a new one.
+  store.setCoins(engineTicket->actualPrice() - 1);
+  g.act("btn_UpgradeSpeed");
+  ASSERT_TRUE(g.popup());
+  EXPECT_FALSE(g.popup()->affordable());
+  EXPECT_TRUE(g.shown("btn_StoreYes"));
+  g.act("btn_StoreNo");
+  EXPECT_FALSE(g.popup());
+  g.act("btn_UpgradeSpeed");
+  EXPECT_TRUE(g.popup());
+  backFrame(*g.engine, kFrontFrame);
+  g.frames(2);
+  EXPECT_FALSE(g.popup()) << "the back key closes the pop-up first";
+  EXPECT_TRUE(g.shown("BotoneraMotos"));
+  EXPECT_EQ(engineTicket->upgradeLevel(), 1);
+}
+
+TEST(GarageScreen, AMotorcycleBoughtInTheGarageShowsItsUpgrades) {
+  Garage g;
+  Market::Store& store = FrontScene::store();
+  g.openMotorcycle();
+  g.act("btn_NextCar");
+  T car = g.gui->shownCarType();
+  auto ticket = store.FindCarTicket(int(car));
+  ASSERT_EQ(ticket->Quantity(), 0);
+  store.setCoins(ticket->getPrice());
+  g.act("Unlock");
+  ASSERT_TRUE(g.popup());
+  g.act("btn_YesPopup");
+  EXPECT_EQ(ticket->Quantity(), 1);
+  EXPECT_EQ(store.Coins(), 0);
+  EXPECT_FALSE(g.shown("Unlock"));
+  EXPECT_TRUE(g.shown("btn_UpgradeSpeed"));
+  EXPECT_TRUE(g.gui->_btn_Next->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace sk::test
