@@ -23,6 +23,8 @@ inline constexpr const char* kDistanceToCheckBar = "DistanceToCheckBar";
 inline constexpr const char* kGarageNew = "garage new";
 inline constexpr const char* kMain = "Main";
 inline constexpr const char* kShowroomCamera = "Camera";
+// The garage's buttons that stand in the main menu (the garage screen answers them).
+inline constexpr const char* kGarageMenuButtons[] = {"btn_Motorcycle", "btn_Driver", "btn_store"};
 inline constexpr const char* kCrossPromotionManager = "CrossPromotionManager";
 // Made by the code.
 inline constexpr const char* kIACarPool = "IACarPool";

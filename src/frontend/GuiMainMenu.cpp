@@ -226,6 +226,13 @@ bool GuiMainMenu2::backToBubbles() {
   return true;
 }
 
+bool GuiMainMenu::focusable(const GameObject& button) const {
+  if (TouchScreen::focusable(button)) return true;
+  for (const char* name : names::kGarageMenuButtons)
+    if (button.name == name) return true;
+  return false;
+}
+
 void GuiMainMenu::onBack() {
   if (backToBubbles()) return;
   if (menu::showing(_GUIFreeCoins)) {

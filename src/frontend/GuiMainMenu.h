@@ -67,6 +67,8 @@ class GuiMainMenu : public TouchScreen, public IVDListener {
 
  protected:
   void onBack() override;
+  // The garage's buttons in the menu take the keys' focus with the menu's own.
+  bool focusable(const GameObject& button) const override;
   // Leaving the bubbles comes first on the back key; true when it did.
   virtual bool backToBubbles();
   // Binds the table's buttons; the variant without a play button leaves it out.

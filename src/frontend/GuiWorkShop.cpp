@@ -187,6 +187,14 @@ void WorkShopScreen::update() {
 
 void WorkShopScreen::onHold(const Touch&) {}
 
+bool WorkShopScreen::focusable(const GameObject& button) const {
+  if (!TouchScreen::focusable(button)) return false;
+  const GameObject* main = _BotoneraPrincipal.get();
+  for (const Transform* t = &button.transform(); t && main; t = t->parent())
+    if (&t->gameObject() == main) return false;
+  return true;
+}
+
 void WorkShopScreen::onBack() {
   if (popupOpen()) {
     destroyPopup();

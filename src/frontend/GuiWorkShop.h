@@ -82,6 +82,8 @@ class WorkShopScreen : public TouchScreen {
   ePlayerCarType shownCarType() const { return _shownType; }
   CarController* shownController();
   bool popupOpen() const { return bool(_guiConfirm); }
+  // The main panel's buttons follow the main menu's focus; the garage's own panels take the keys.
+  bool focusable(const GameObject& button) const override;
 
  protected:
   void onBack() override;
