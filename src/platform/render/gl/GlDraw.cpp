@@ -1,0 +1,70 @@
+// One draw of the mesh pipeline, and the sky.
+#include "platform/render/gl/GlRendererImpl.h"
+
+namespace sk {
+
+using namespace glr;
+
+void GlRenderer::Impl::draw(DrawItem& it) {
+  Program* p = program(it.variant);
+  if (!p) return;
+  if (it.mesh && it.gpu == nullptr) it.gpu = gpuMesh(*it.mesh);
+  if (!it.gpu || it.gpu->indexCount == 0) return;
+  useProgram(*p);
+  if (!(it.variant & kUnlit)) applyLights(*p, it.bounds, it.layer);
+  gl::UniformMatrix4fv(p->model, 1, GL_FALSE, it.world.data());
+  auto nm = normalMatrix(it.world);
+  gl::UniformMatrix3fv(p->normalMat, 1, GL_FALSE, nm.data());
+  gl::Uniform4f(p->color, it.color.r, it.color.g, it.color.b, it.color.a);
+  gl::Uniform3f(p->emission, it.emission.r, it.emission.g, it.emission.b);
+  gl::Uniform4f(p->texST, it.texST.r, it.texST.g, it.texST.b, it.texST.a);
+  if (it.material) {
+    const Material& m = *it.material;
+    gl::Uniform1f(p->shininess, m.shininess);
+    if (it.variant & kFill) gl::Uniform1f(p->height, m.getFloat("_Height", 1));
+    if (it.variant & kCutoff) gl::Uniform1f(p->cutoff, m.getFloat("_Cutoff", 0.5f));
+    if (it.variant & kReflect) {
+      Color r = m.getColor("_ReflectColor");
+      gl::Uniform3f(p->reflect, r.r, r.g, r.b);
+    }
+  } else {
+    gl::Uniform1f(p->shininess, 0);
+  }
+  bindTexture(it.texture ? it.texture : white.id);
+  setBlend(it.additive ? 2 : (it.blended ? 1 : 0));
+  setDepthWrite(!it.blended && !it.noDepthWrite);
+  setCull(!it.noCull && !(it.variant & kDoubleSided));
+  setFront(it.mirrored);
+  bindVao(it.gpu->vao);
+  gl::DrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  stats.triangles += it.gpu->indexCount / 3;
+}
+
+void GlRenderer::Impl::drawSky(const Mat4& vp) {
+  Mat4 inv = vp.inverse();
+  gl::UseProgram(skyProgram);
+  curProgram = skyProgram;
+  gl::UniformMatrix4fv(skyInvVP, 1, GL_FALSE, inv.data());
+  gl::Uniform3f(skyTop, skyTopC.r, skyTopC.g, skyTopC.b);
+  gl::Uniform3f(skyHorizon, skyHorizonC.r, skyHorizonC.g, skyHorizonC.b);
+  // The brightest directional light is the sun.
+  const LightInfo* sun = nullptr;
+  for (auto& l : lights)
+    if (l.type == LightType::Directional && (!sun || l.color.r + l.color.g + l.color.b > sun->color.r + sun->color.g + sun->color.b))
+      sun = &l;
+  Vec3 sd = sun ? -sun->dir : Vec3{0, 1, 0};
+  Color sc = sun && sd.y > -0.05f ? sun->color : Color{0, 0, 0, 1};
+  gl::Uniform3f(skySunDir, sd.x, sd.y, sd.z);
+  gl::Uniform3f(skySunColor, sc.r * 0.8f, sc.g * 0.75f, sc.b * 0.6f);
+  setBlend(0);
+  setDepthWrite(false);
+  setCull(false);
+  gl::DepthFunc(GL_LEQUAL);
+  bindVao(emptyVao);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  gl::DepthFunc(GL_LESS);
+  ++stats.drawCalls;
+}
+
+}  // namespace sk

@@ -1,0 +1,144 @@
+// Shader programs: the forward shader's variants (built from #defines on first use) and the
+// per-camera uniforms each program is given once per camera.
+#include "platform/Log.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/gl/GlRendererImpl.h"
+
+namespace sk {
+
+using namespace glr;
+
+std::string GlRenderer::Impl::header() const {
+  return gles ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n" : "#version 330 core\n";
+}
+
+GLuint GlRenderer::Impl::compile(GLenum type, const std::string& src, std::string& err) {
+  GLuint s = gl::CreateShader(type);
+  const char* p = src.c_str();
+  gl::ShaderSource(s, 1, &p, nullptr);
+  gl::CompileShader(s);
+  GLint ok = 0;
+  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048] = {};
+    gl::GetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    err = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + buf;
+    gl::DeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint GlRenderer::Impl::link(const std::string& vs, const std::string& fs, std::string& err) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, err);
+  if (!v) return 0;
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs, err);
+  if (!f) {
+    gl::DeleteShader(v);
+    return 0;
+  }
+  GLuint p = gl::CreateProgram();
+  gl::AttachShader(p, v);
+  gl::AttachShader(p, f);
+  gl::LinkProgram(p);
+  gl::DeleteShader(v);
+  gl::DeleteShader(f);
+  GLint ok = 0;
+  gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[2048] = {};
+    gl::GetProgramInfoLog(p, sizeof buf, nullptr, buf);
+    err = std::string("shader link: ") + buf;
+    gl::DeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+GlRenderer::Impl::Program* GlRenderer::Impl::program(uint32_t variant) {
+  auto it = programs.find(variant);
+  if (it != programs.end()) return it->second.id ? &it->second : nullptr;
+  std::string defs;
+  if (variant & kTextured) defs += "#define TEXTURED 1\n";
+  if (variant & kUnlit) defs += "#define UNLIT 1\n";
+  if (variant & kSdf) defs += "#define SDF 1\n";
+  if (variant & kFill) defs += "#define FILL 1\n";
+  if (variant & kCutoff) defs += "#define CUTOFF 1\n";
+  if (variant & kReflect) defs += "#define REFLECT 1\n";
+  if (variant & kDoubleSided) defs += "#define DOUBLE_SIDED 1\n";
+  if (variant & kAdditive) defs += "#define ADDITIVE 1\n";
+  std::string err;
+  Program p;
+  p.id = link(header() + defs + vertSrc, header() + defs + fragSrc, err);
+  if (!p.id) {
+    log::error("renderer: " + err);
+    programs[variant] = p;
+    return nullptr;
+  }
+  auto u = [&](const char* n) { return gl::GetUniformLocation(p.id, n); };
+  p.viewProj = u("u_viewProj");
+  p.model = u("u_model");
+  p.normalMat = u("u_normalMat");
+  p.texST = u("u_texST");
+  p.color = u("u_color");
+  p.emission = u("u_emission");
+  p.shininess = u("u_shininess");
+  p.height = u("u_height");
+  p.cutoff = u("u_cutoff");
+  p.reflect = u("u_reflect");
+  p.tex = u("u_tex");
+  p.camPos = u("u_camPos");
+  p.ambient = u("u_ambient");
+  p.fogColor = u("u_fogColor");
+  p.fog = u("u_fog");
+  p.skyTop = u("u_skyTop");
+  p.skyHorizon = u("u_skyHorizon");
+  p.numLights = u("u_numLights");
+  p.lightPos = u("u_lightPos[0]");
+  p.lightColor = u("u_lightColor[0]");
+  p.lightDir = u("u_lightDir[0]");
+  gl::UseProgram(p.id);
+  gl::Uniform1i(p.tex, 0);
+  curProgram = p.id;
+  return &(programs[variant] = p);
+}
+
+void GlRenderer::Impl::useProgram(Program& p) {
+  if (curProgram != p.id) {
+    gl::UseProgram(p.id);
+    curProgram = p.id;
+  }
+  if (p.cameraSerial != cameraSerial) {
+    p.cameraSerial = cameraSerial;
+    gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.data());
+    gl::Uniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
+    gl::Uniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+    bool fog = settings && settings->fog && !camOrtho;
+    Color fc = settings ? settings->fogColor : Color{};
+    gl::Uniform3f(p.fogColor, fc.r, fc.g, fc.b);
+    float mode = 0;
+    if (fog) mode = 1.f + float(int(settings->fogModeValue()));
+    gl::Uniform4f(p.fog, mode, settings ? settings->fogDensity : 0, settings ? settings->fogStart : 0,
+                  settings ? settings->fogEnd : 1);
+    gl::Uniform3f(p.skyTop, skyTopC.r, skyTopC.g, skyTopC.b);
+    gl::Uniform3f(p.skyHorizon, skyHorizonC.r, skyHorizonC.g, skyHorizonC.b);
+    p.lightKey = ~0ull;
+  }
+}
+
+uint32_t GlRenderer::Impl::variantOf(const Material& m, bool textured, bool additive) const {
+  uint32_t v = 0;
+  if (textured) v |= kTextured;
+  if (m.unlit || m.getFloat("_Unlit", 0) > 0.5f) v |= kUnlit;
+  if (m.hasFloat("_Height")) v |= kFill;
+  if (m.hasFloat("_Cutoff")) v |= kCutoff;
+  if (m.hasColor("_ReflectColor")) {
+    Color r = m.getColor("_ReflectColor");
+    if (r.r + r.g + r.b > 0.001f) v |= kReflect;
+  }
+  if (m.doubleSided) v |= kDoubleSided;
+  if (additive) v |= kAdditive;
+  return v;
+}
+
+}  // namespace sk

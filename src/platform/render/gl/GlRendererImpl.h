@@ -1,0 +1,304 @@
+// Inside the forward renderer: the GPU copies it keeps, the items one frame draws and the
+// passes that make and draw them. Only the renderer's own files include this.
+//
+// A frame (GlRenderer::render) runs these passes in order:
+//   beginFrame       GL state reset, the scene's look (ambient, fog, sky), the lights
+//   collectMeshes    world-space items of the mesh renderers outside static batches (GlMeshPass)
+//   collectBatches   static batches merged (or kept) and their items (GlBatchPass)
+//   collectScreen    sprites and text, fixed in their objects (GlBillboardPass)
+//   drawCamera       per camera, in depth order: clear, opaque, sky, blended (GlCameraPass);
+//                    particles and flares face each camera (GlBillboardPass)
+//   endFrame         GPU copies unused for a while are freed
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/render/Light.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlRenderer.h"
+
+namespace sk {
+
+class Camera;
+class Font;
+class LensFlare;
+class MeshRenderer;
+class ParticleSystem;
+class RenderSettings;
+class SpriteRenderer;
+class StaticBatch;
+class TextMesh;
+class Transform;
+
+namespace glr {
+
+constexpr int kMaxLights = 8;
+constexpr long kEvictFrames = 600;  // GPU copies unused this long are freed
+
+enum Variant : uint32_t {
+  kTextured = 1,
+  kUnlit = 2,
+  kSdf = 4,
+  kFill = 8,
+  kCutoff = 16,
+  kReflect = 32,
+  kDoubleSided = 64,
+  kAdditive = 128,
+};
+
+struct Vertex {
+  float pos[3];
+  float normal[3];
+  float uv[2];
+  float color[4];
+  float emission[3];
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  uint64_t revision = ~0ull;
+  long lastUsed = 0;
+  size_t vboBytes = 0, iboBytes = 0;
+};
+
+struct Program {
+  GLuint id = 0;
+  GLint viewProj = -1, model = -1, normalMat = -1, texST = -1, color = -1, emission = -1, shininess = -1,
+        height = -1, cutoff = -1, reflect = -1, tex = -1, camPos = -1, ambient = -1, fogColor = -1, fog = -1,
+        skyTop = -1, skyHorizon = -1, numLights = -1, lightPos = -1, lightColor = -1, lightDir = -1;
+  long cameraSerial = -1;
+  uint64_t lightKey = ~0ull;
+};
+
+struct Texture {
+  GLuint id = 0;
+  bool hasAlpha = false;
+  int width = 0, height = 0;
+};
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+
+struct Frustum {
+  Plane p[6];
+  bool visible(const Bounds& b) const {
+    if (b.empty) return false;
+    for (const Plane& pl : p) {
+      Vec3 v{pl.n.x >= 0 ? b.max.x : b.min.x, pl.n.y >= 0 ? b.max.y : b.min.y, pl.n.z >= 0 ? b.max.z : b.min.z};
+      if (dot(pl.n, v) + pl.d < 0) return false;
+    }
+    return true;
+  }
+};
+
+// The six planes of a view-projection, pointing inwards.
+Frustum frustumOf(const Mat4& vp);
+// World-space box around a local box moved by `w`.
+Bounds transformBounds(const Bounds& b, const Mat4& w);
+// Inverse transpose of the upper 3x3, for normals under non-uniform scale.
+std::array<float, 9> normalMatrix(const Mat4& m);
+
+uint64_t hashMix(uint64_t h, uint64_t v);
+uint64_t materialHash(const Material& m);
+
+// One thing to draw with the mesh pipeline.
+struct DrawItem {
+  GpuMesh* gpu = nullptr;
+  const Mesh* mesh = nullptr;  // to upload when gpu is stale
+  Mat4 world;
+  Bounds bounds;
+  const Material* material = nullptr;
+  GLuint texture = 0;
+  bool textureAlpha = false;
+  uint32_t variant = 0;
+  int layer = 0;
+  bool blended = false;
+  bool additive = false;
+  bool mirrored = false;
+  bool noCull = false;
+  bool noDepthWrite = false;
+  int queue = 0, order = 0;
+  float sortDepth = 0;
+  Color color{1, 1, 1, 1};
+  Color emission{0, 0, 0, 1};
+  Color texST{1, 1, 0, 0};
+};
+
+struct BatchGroupKey {
+  std::string texture;
+  float shininess;
+  bool unlit, doubleSided;
+  Color texST;
+  int layer;
+  bool operator==(const BatchGroupKey& o) const {
+    return texture == o.texture && shininess == o.shininess && unlit == o.unlit && doubleSided == o.doubleSided &&
+           texST == o.texST && layer == o.layer;
+  }
+};
+
+struct BatchGroup {
+  BatchGroupKey key;
+  GpuMesh gpu;
+  Bounds localBounds;
+  Material material;  // carries shininess, texture, flags; colours are in the vertices
+};
+
+struct BatchEntry {
+  const MeshRenderer* renderer;  // identity only: never followed
+  uint64_t mesh, material, place;
+  bool operator==(const BatchEntry&) const = default;
+};
+
+struct BatchCache {
+  uint64_t revision = 0;
+  std::vector<BatchEntry> entries;
+  std::vector<BatchGroup> groups;
+  // Members seen changing (a spinning reel, a flashing lamp, a part switched on and off): drawn
+  // on their own from then on, so the rest of the batch is not rebuilt every frame.
+  std::unordered_set<const MeshRenderer*> volatiles;
+  long lastUsed = 0;
+  int pieces = 0;
+};
+
+// What one frame draws, in world space, shared by its cameras.
+struct FrameItems {
+  std::vector<DrawItem> opaque, blended;
+  std::vector<DrawItem> screen;  // sprites and text
+  std::vector<ParticleSystem*> particles;
+  std::vector<LensFlare*> flares;
+  // Renderers under a static batch that can merge, found by the mesh pass for the batch pass.
+  std::unordered_map<const StaticBatch*, std::vector<MeshRenderer*>> batchMembers;
+};
+
+// Camera-facing quads of one particle system or flare, rebuilt for each camera.
+struct Stream {
+  std::vector<Vertex> v;
+  std::vector<uint32_t> idx;
+};
+
+}  // namespace glr
+
+struct GlRenderer::Impl {
+  using DrawItem = glr::DrawItem;
+  using GpuMesh = glr::GpuMesh;
+  using Program = glr::Program;
+  using Texture = glr::Texture;
+  using Vertex = glr::Vertex;
+  using FrameItems = glr::FrameItems;
+
+  std::string root;
+  bool gles = true;
+  int width = 1280, height = 720;
+  long frame = 0;
+  long cameraSerial = 0;
+  RenderStats stats;
+  std::string vertSrc, fragSrc;
+  std::unordered_map<uint32_t, Program> programs;
+  GLuint skyProgram = 0;
+  GLint skyInvVP = -1, skyTop = -1, skyHorizon = -1, skySunDir = -1, skySunColor = -1;
+  GLuint emptyVao = 0;
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<std::string, Texture> textures;
+  std::unordered_set<std::string> missingTextures;
+  Texture white, glow;
+  struct FontTex {
+    GLuint id = 0;
+    uint64_t revision = 0;
+  };
+  std::unordered_map<const Font*, FontTex> fontTextures;
+  std::unordered_map<const StaticBatch*, glr::BatchCache> batches;
+  GpuMesh stream;  // particles and flares, rebuilt each draw
+  std::vector<Vertex> scratch;
+  std::vector<uint32_t> scratchIdx;
+
+  // Per-frame light data.
+  struct LightInfo {
+    const Light* light;
+    LightType type;
+    Vec3 pos, dir;
+    Color color;
+    float range, cosHalf;
+    int mask;
+  };
+  std::vector<LightInfo> lights;
+  Color ambient{0.4f, 0.4f, 0.45f, 1};
+  RenderSettings* settings = nullptr;
+  Color skyTopC{0.35f, 0.55f, 0.85f, 1}, skyHorizonC{0.7f, 0.8f, 0.9f, 1};
+
+  // Current GL state, to skip redundant changes.
+  GLuint curProgram = 0, curTexture = ~0u, curVao = ~0u;
+  int curBlend = -1, curCull = -1, curDepthWrite = -1, curFront = -1;
+
+  // Camera state.
+  Mat4 viewProj;
+  Vec3 camPos, camRight, camUp, camForward;
+  bool camOrtho = false;
+
+  // ---- the passes of a frame ----
+  void beginFrame(Engine& e);
+  void collectMeshes(Engine& e, FrameItems& out);
+  void collectBatches(FrameItems& out);
+  void collectScreen(Engine& e, FrameItems& out);
+  void drawCamera(Camera& cam, FrameItems& items);
+  void endFrame();
+
+  // GlMeshPass: the item of a renderer drawn on its own (outside any batch, or set apart).
+  void addAlone(MeshRenderer& r, const Mesh& mesh, const Material& m, const Texture& tex, FrameItems& out);
+
+  // GlCameraPass.
+  void drawOpaque(Camera& cam, const glr::Frustum& fr, FrameItems& items);
+  void drawBlended(Camera& cam, const glr::Frustum& fr, FrameItems& items);
+  // GlBillboardPass: camera-facing quads of the particle systems and flares this camera sees.
+  void buildFacing(Camera& cam, FrameItems& items, std::vector<DrawItem>& facing, std::vector<glr::Stream>& streams);
+
+  // GlBatchPass.
+  static uint64_t chainRevision(const Transform& t, const Transform& root);
+  static bool batchable(MeshRenderer& r, const Material& m, const Texture& tex);
+  void rebuildBatch(const StaticBatch& b, glr::BatchCache& cache, std::vector<MeshRenderer*>& members);
+
+  // ---- programs (GlPrograms) ----
+  std::string header() const;
+  GLuint compile(GLenum type, const std::string& src, std::string& err);
+  GLuint link(const std::string& vs, const std::string& fs, std::string& err);
+  Program* program(uint32_t variant);
+  void useProgram(Program& p);
+  uint32_t variantOf(const Material& m, bool textured, bool additive) const;
+
+  // ---- GL state (GlResources) ----
+  void setBlend(int mode);  // 0 none, 1 alpha, 2 additive
+  void setCull(bool on);
+  void setFront(bool mirrored);
+  void setDepthWrite(bool on);
+  void bindTexture(GLuint t);
+  void bindVao(GLuint v);
+
+  // ---- GPU copies (GlResources) ----
+  void makeVao(GpuMesh& g);
+  void upload(GpuMesh& g, const std::vector<Vertex>& v, const std::vector<uint32_t>& idx, bool stream);
+  static void toVertices(const Mesh& m, std::vector<Vertex>& out);
+  GpuMesh* gpuMesh(const Mesh& m);
+  void freeMesh(GpuMesh& g);
+  Texture makeTexture(const Image& img, bool mips);
+  const Texture& texture(const std::string& name);
+  GLuint fontTexture(Font& f);
+
+  // ---- lights (GlLights) ----
+  void gatherLights(Engine& e);
+  void applyLights(Program& p, const Bounds& b, int layer);
+
+  // ---- drawing (GlDraw) ----
+  void draw(DrawItem& it);
+  void drawSky(const Mat4& vp);
+};
+
+}  // namespace sk
