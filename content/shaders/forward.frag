@@ -1,11 +1,26 @@
-// Blinn-Phong with one ambient term, up to 8 lights (directional, point, spot), distance fog
-// and an optional sky reflection. Kept short: it runs per pixel on software rasterisers too.
+// Blinn-Phong with one ambient term, distance fog and an optional sky reflection. Each variant
+// is built for the lights its draw receives: NUM_DIR directional lights and NUM_LOCAL point or
+// spot lights (fixed counts, so the loops unroll and a pixel pays only for those), SPECULAR
+// only for shiny materials, FOG_MODE 0 off, 1 linear, 2 exp, 3 exp2. The other #defines:
+// TEXTURED, UNLIT, SDF, FILL, CUTOFF, REFLECT, DOUBLE_SIDED, ADDITIVE, VERTEX_EMISSION.
+// Kept short: it runs per pixel on software rasterisers too.
+#if !defined(UNLIT) || FOG_MODE > 0
+#define NEEDS_WORLD 1
 in vec3 v_world;
+#endif
+#ifndef UNLIT
 in vec3 v_normal;
+#endif
+#if defined(TEXTURED) || defined(SDF)
 in vec2 v_uv;
+#endif
+#ifdef FILL
 in vec2 v_rawUv;
+#endif
 in vec4 v_color;
+#ifdef VERTEX_EMISSION
 in vec3 v_emission;
+#endif
 
 uniform vec4 u_color;
 uniform vec3 u_emission;
@@ -18,25 +33,21 @@ uniform sampler2D u_tex;
 uniform vec3 u_camPos;
 uniform vec3 u_ambient;
 uniform vec3 u_fogColor;
-uniform vec4 u_fog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+uniform vec4 u_fog;  // unused, density, start, end
 uniform vec3 u_skyTop;
 uniform vec3 u_skyHorizon;
 
-#define MAX_LIGHTS 8
-uniform int u_numLights;
-uniform vec4 u_lightPos[MAX_LIGHTS];    // xyz position (or direction towards the light), w type
-uniform vec4 u_lightColor[MAX_LIGHTS];  // rgb colour x intensity, w range
-uniform vec4 u_lightDir[MAX_LIGHTS];    // spot axis, w cosine of the half cone
+#if NUM_DIR > 0
+uniform vec3 u_dirTo[NUM_DIR];     // towards the light
+uniform vec3 u_dirColor[NUM_DIR];  // colour x intensity
+#endif
+#if NUM_LOCAL > 0
+uniform vec4 u_localPos[NUM_LOCAL];    // xyz position, w range
+uniform vec3 u_localColor[NUM_LOCAL];  // colour x intensity
+uniform vec4 u_localDir[NUM_LOCAL];    // spot axis, w cosine of the half cone (-2 for a point light)
+#endif
 
 out vec4 o_color;
-
-float fogAmount(float d) {
-  if (u_fog.x < 0.5) return 0.0;
-  if (u_fog.x < 1.5) return clamp((d - u_fog.z) / max(u_fog.w - u_fog.z, 0.001), 0.0, 1.0);
-  float k = u_fog.y * d;
-  if (u_fog.x < 2.5) return 1.0 - exp(-k);
-  return 1.0 - exp(-k * k);
-}
 
 void main() {
 #ifdef FILL
@@ -54,57 +65,75 @@ void main() {
 #ifdef CUTOFF
   if (base.a < u_cutoff) discard;
 #endif
+  vec3 emission = u_emission;
+#ifdef VERTEX_EMISSION
+  emission += v_emission;
+#endif
   vec3 rgb;
 #ifdef UNLIT
-  rgb = base.rgb + u_emission + v_emission;
+  rgb = base.rgb + emission;
 #else
   vec3 n = normalize(v_normal);
 #ifdef DOUBLE_SIDED
   if (!gl_FrontFacing) n = -n;
 #endif
-  vec3 toCam = u_camPos - v_world;
-  vec3 v = normalize(toCam);
   vec3 diffuse = u_ambient;
+#if defined(SPECULAR) || defined(REFLECT)
+  vec3 v = normalize(u_camPos - v_world);
+#endif
+#ifdef SPECULAR
   vec3 specular = vec3(0.0);
   float power = 8.0 + 120.0 * u_shininess;
-  for (int i = 0; i < MAX_LIGHTS; ++i) {
-    if (i >= u_numLights) break;
-    vec4 lp = u_lightPos[i];
-    vec3 l;
-    float att = 1.0;
-    float wrap = 0.0;
-    if (lp.w < 0.5) {
-      l = lp.xyz;
-    } else {
-      vec3 lv = lp.xyz - v_world;
-      float dist = length(lv);
-      l = lv / max(dist, 0.0001);
-      float f = clamp(1.0 - dist / u_lightColor[i].w, 0.0, 1.0);
-      att = f * (0.5 + 0.5 * f);
-      // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
-      // pools show, as a player expects from a headlight at night.
-      wrap = 0.6;
-      if (lp.w > 1.5) {
-        float c = dot(-l, u_lightDir[i].xyz);
-        float outer = u_lightDir[i].w;
-        att *= smoothstep(outer, mix(outer, 1.0, 0.25), c);
-      }
-    }
-    float ndl = max((dot(n, l) + wrap) / (1.0 + wrap), 0.0);
-    diffuse += u_lightColor[i].rgb * ndl * att;
-    if (u_shininess > 0.0 && ndl > 0.0) {
-      vec3 h = normalize(l + v);
-      specular += u_lightColor[i].rgb * pow(max(dot(n, h), 0.0), power) * u_shininess * att;
-    }
+#endif
+#if NUM_DIR > 0
+  for (int i = 0; i < NUM_DIR; ++i) {
+    vec3 l = u_dirTo[i];
+    float ndl = max(dot(n, l), 0.0);
+    diffuse += u_dirColor[i] * ndl;
+#ifdef SPECULAR
+    if (ndl > 0.0) specular += u_dirColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess;
+#endif
   }
-  rgb = base.rgb * diffuse + specular + u_emission + v_emission;
+#endif
+#if NUM_LOCAL > 0
+  for (int i = 0; i < NUM_LOCAL; ++i) {
+    vec3 lv = u_localPos[i].xyz - v_world;
+    float dist = length(lv);
+    vec3 l = lv / max(dist, 0.0001);
+    float f = clamp(1.0 - dist / u_localPos[i].w, 0.0, 1.0);
+    float att = f * (0.5 + 0.5 * f);
+    // A point light's cone (-2) takes in every direction.
+    float outer = u_localDir[i].w;
+    att *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, u_localDir[i].xyz));
+    // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
+    // pools show, as a player expects from a headlight at night.
+    float ndl = max((dot(n, l) + 0.6) / 1.6, 0.0);
+    diffuse += u_localColor[i] * ndl * att;
+#ifdef SPECULAR
+    if (ndl > 0.0) specular += u_localColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess * att;
+#endif
+  }
+#endif
+  rgb = base.rgb * diffuse + emission;
+#ifdef SPECULAR
+  rgb += specular;
+#endif
 #ifdef REFLECT
   vec3 r = reflect(-v, n);
   float fres = 0.35 + 0.65 * pow(1.0 - max(dot(n, v), 0.0), 3.0);
   rgb += u_reflect * mix(u_skyHorizon, u_skyTop, clamp(r.y, 0.0, 1.0)) * fres * 4.0;
 #endif
 #endif
-  float fog = fogAmount(length(u_camPos - v_world));
+#if FOG_MODE == 1
+  float fog = clamp((length(u_camPos - v_world) - u_fog.z) / max(u_fog.w - u_fog.z, 0.001), 0.0, 1.0);
+#elif FOG_MODE == 2
+  float fog = 1.0 - exp(-u_fog.y * length(u_camPos - v_world));
+#elif FOG_MODE == 3
+  float k = u_fog.y * length(u_camPos - v_world);
+  float fog = 1.0 - exp(-k * k);
+#else
+  float fog = 0.0;
+#endif
 #ifdef ADDITIVE
   rgb *= base.a * (1.0 - fog);
 #else

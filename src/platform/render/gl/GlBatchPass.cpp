@@ -84,7 +84,7 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
       const Texture& tex = texture(g.material.texture);
       it.texture = tex.id;
       it.layer = g.key.layer;
-      it.variant = variantOf(g.material, !g.material.texture.empty(), false);
+      it.variant = variantOf(g.material, !g.material.texture.empty(), false) | (g.emissive ? uint32_t(kVertexEmission) : 0u);
       it.mirrored = rootWorld.determinant3() < 0;
       it.texST = g.key.texST;
       out.opaque.push_back(it);
@@ -127,6 +127,7 @@ void GlRenderer::Impl::rebuildBatch(const StaticBatch& b, BatchCache& cache, std
       cache.groups.push_back(std::move(g));
       building.emplace_back();
     }
+    if (m.emission.r + m.emission.g + m.emission.b > 0) cache.groups[gi].emissive = true;
     Mat4 rel = rootInv * worldMatrix(r->transform());
     bool mirrored = rel.determinant3() < 0;
     auto nm = normalMatrix(rel);

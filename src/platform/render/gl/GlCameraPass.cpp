@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/gl/GlRendererImpl.h"
 
 namespace sk {
@@ -20,6 +21,8 @@ void GlRenderer::Impl::drawCamera(Camera& cam, FrameItems& items) {
   camForward = cr * Vec3::forward();
   camOrtho = cam.orthographic;
   Frustum fr = frustumOf(viewProj);
+  fogBits = 0;
+  if (settings && settings->fog && !camOrtho) fogBits = uint32_t(1 + int(settings->fogModeValue())) << kFogShift;
 
   setDepthWrite(true);
   switch (cam.clear()) {
@@ -50,6 +53,7 @@ void GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& it
     }
     list.push_back(&it);
   }
+  for (DrawItem* it : list) prepare(*it);
   // A software rasteriser is bound by pixels: near things first (coarse distance bands,
   // measured to the nearest point of the bounds) so the depth test rejects what they hide,
   // then by shader and texture within a band.
@@ -66,7 +70,7 @@ void GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& it
   }
   std::sort(list.begin(), list.end(), [&](DrawItem* a, DrawItem* b) {
     if (a->order != b->order) return a->order < b->order;
-    if (a->variant != b->variant) return a->variant < b->variant;
+    if (a->program != b->program) return a->program < b->program;
     if (a->texture != b->texture) return a->texture < b->texture;
     return a->sortDepth < b->sortDepth;
   });
@@ -87,6 +91,7 @@ void GlRenderer::Impl::drawBlended(Camera& cam, const Frustum& fr, FrameItems& i
   for (size_t i = 0; i < facing.size(); ++i)
     if (fr.visible(facing[i].bounds)) tlist.push_back(&facing[i]);
   for (DrawItem* it : tlist) {
+    prepare(*it);
     Vec3 c = it->bounds.center();
     it->sortDepth = dot(c - camPos, camForward);
   }

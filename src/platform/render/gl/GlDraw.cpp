@@ -6,12 +6,12 @@ namespace sk {
 using namespace glr;
 
 void GlRenderer::Impl::draw(DrawItem& it) {
-  Program* p = program(it.variant);
+  Program* p = program(it.program);
   if (!p) return;
   if (it.mesh && it.gpu == nullptr) it.gpu = gpuMesh(*it.mesh);
   if (!it.gpu || it.gpu->indexCount == 0) return;
   useProgram(*p);
-  if (!(it.variant & kUnlit)) applyLights(*p, it.bounds, it.layer);
+  if (!(it.variant & kUnlit)) applyLights(*p, it);
   gl::UniformMatrix4fv(p->model, 1, GL_FALSE, it.world.data());
   auto nm = normalMatrix(it.world);
   gl::UniformMatrix3fv(p->normalMat, 1, GL_FALSE, nm.data());

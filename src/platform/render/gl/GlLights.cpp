@@ -1,4 +1,6 @@
-// The lights of a frame and the few that reach each draw.
+// The lights of a frame and the few that reach each draw: a draw's variant is built for
+// exactly as many lights as its list holds (rounded up to a built count), so a pixel pays
+// only for the lights that reach it.
 #include <algorithm>
 #include <cmath>
 
@@ -27,67 +29,87 @@ void GlRenderer::Impl::gatherLights(Engine& e) {
   }
 }
 
-void GlRenderer::Impl::applyLights(Program& p, const Bounds& b, int layer) {
+void GlRenderer::Impl::prepare(DrawItem& it) {
+  uint32_t v = it.variant | fogBits;
+  it.dirLights = it.localLights = 0;
+  if (it.variant & kUnlit) {
+    it.program = v;
+    return;
+  }
   // Directional lights first, then the point and spot lights nearest the draw that reach it.
-  int chosen[kMaxLights];
+  auto lit = [&](const LightInfo& l) { return it.layer < 0 || it.layer > 31 || ((l.mask >> it.layer) & 1); };
   int n = 0;
-  uint64_t key = 1469598103934665603ull;
-  for (size_t i = 0; i < lights.size() && n < kMaxLights; ++i) {
+  for (size_t i = 0; i < lights.size() && n < kMaxDirLights; ++i)
+    if (lights[i].type == LightType::Directional && lit(lights[i])) it.lights[n++] = uint8_t(i);
+  it.dirLights = uint8_t(n);
+  Vec3 c = it.bounds.center();
+  float radius = it.bounds.extents().length();
+  struct Cand {
+    float score;
+    int index;
+  };
+  Cand cands[64];
+  int nc = 0;
+  for (size_t i = 0; i < lights.size() && i < 256; ++i) {
     const LightInfo& l = lights[i];
-    if (l.type == LightType::Directional && (layer < 0 || layer > 31 || ((l.mask >> layer) & 1))) chosen[n++] = int(i);
+    if (l.type == LightType::Directional || !lit(l)) continue;
+    float d = distance(l.pos, c) - radius;
+    if (d > l.range) continue;
+    float score = std::max(d, 0.f) / l.range;
+    if (nc < 64) cands[nc++] = {score, int(i)};
   }
-  if (n < kMaxLights) {
-    Vec3 c = b.center();
-    float radius = b.extents().length();
-    struct Cand {
-      float score;
-      int index;
-    };
-    Cand cands[64];
-    int nc = 0;
-    for (size_t i = 0; i < lights.size(); ++i) {
-      const LightInfo& l = lights[i];
-      if (l.type == LightType::Directional) continue;
-      if (!(layer < 0 || layer > 31 || ((l.mask >> layer) & 1))) continue;
-      float d = distance(l.pos, c) - radius;
-      if (d > l.range) continue;
-      float score = std::max(d, 0.f) / l.range;
-      if (nc < 64) cands[nc++] = {score, int(i)};
-    }
-    std::sort(cands, cands + nc, [](const Cand& a, const Cand& b2) { return a.score < b2.score; });
-    for (int i = 0; i < nc && n < kMaxLights; ++i) chosen[n++] = cands[i].index;
-  }
-  for (int i = 0; i < n; ++i) key = hashMix(key, uint64_t(chosen[i]) + 1);
-  key = hashMix(key, uint64_t(n));
+  std::sort(cands, cands + nc, [](const Cand& a, const Cand& b) { return a.score < b.score; });
+  for (int i = 0; i < nc && n < kMaxLights; ++i) it.lights[n++] = uint8_t(cands[i].index);
+  it.localLights = uint8_t(n - it.dirLights);
+  it.program = v | lightBits(it.dirLights, it.localLights);
+}
+
+void GlRenderer::Impl::applyLights(Program& p, const DrawItem& it) {
+  uint64_t key = 1469598103934665603ull;
+  for (int i = 0; i < it.dirLights + it.localLights; ++i) key = hashMix(key, uint64_t(it.lights[i]) + 1);
+  key = hashMix(key, uint64_t(it.dirLights) << 8 | it.localLights);
   if (key == p.lightKey) return;
   p.lightKey = key;
-  float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {};
-  for (int i = 0; i < n; ++i) {
-    const LightInfo& l = lights[size_t(chosen[i])];
-    if (l.type == LightType::Directional) {
-      pos[i * 4 + 0] = -l.dir.x;
-      pos[i * 4 + 1] = -l.dir.y;
-      pos[i * 4 + 2] = -l.dir.z;
-      pos[i * 4 + 3] = 0;
-    } else {
+  if (p.dirs > 0) {
+    float to[kMaxDirLights * 3] = {}, col[kMaxDirLights * 3] = {};
+    for (int i = 0; i < it.dirLights; ++i) {
+      const LightInfo& l = lights[it.lights[i]];
+      to[i * 3 + 0] = -l.dir.x;
+      to[i * 3 + 1] = -l.dir.y;
+      to[i * 3 + 2] = -l.dir.z;
+      col[i * 3 + 0] = l.color.r;
+      col[i * 3 + 1] = l.color.g;
+      col[i * 3 + 2] = l.color.b;
+    }
+    gl::Uniform3fv(p.dirTo, p.dirs, to);
+    gl::Uniform3fv(p.dirColor, p.dirs, col);
+  }
+  if (p.locals > 0) {
+    // Slots past the list stay dark (colour 0), so a variant built for more lights is exact.
+    float pos[kMaxLights * 4] = {}, col[kMaxLights * 3] = {}, dir[kMaxLights * 4] = {};
+    for (int i = 0; i < p.locals; ++i) {
+      pos[i * 4 + 3] = 1;
+      dir[i * 4 + 3] = -2;
+    }
+    for (int i = 0; i < it.localLights; ++i) {
+      const LightInfo& l = lights[it.lights[it.dirLights + i]];
       pos[i * 4 + 0] = l.pos.x;
       pos[i * 4 + 1] = l.pos.y;
       pos[i * 4 + 2] = l.pos.z;
-      pos[i * 4 + 3] = l.type == LightType::Spot ? 2.f : 1.f;
+      pos[i * 4 + 3] = l.range;
+      col[i * 3 + 0] = l.color.r;
+      col[i * 3 + 1] = l.color.g;
+      col[i * 3 + 2] = l.color.b;
+      dir[i * 4 + 0] = l.dir.x;
+      dir[i * 4 + 1] = l.dir.y;
+      dir[i * 4 + 2] = l.dir.z;
+      // A point light: a cone wider than any direction, so the spot term is 1.
+      dir[i * 4 + 3] = l.type == LightType::Spot ? l.cosHalf : -2.f;
     }
-    col[i * 4 + 0] = l.color.r;
-    col[i * 4 + 1] = l.color.g;
-    col[i * 4 + 2] = l.color.b;
-    col[i * 4 + 3] = l.range;
-    dir[i * 4 + 0] = l.dir.x;
-    dir[i * 4 + 1] = l.dir.y;
-    dir[i * 4 + 2] = l.dir.z;
-    dir[i * 4 + 3] = l.cosHalf;
+    gl::Uniform4fv(p.localPos, p.locals, pos);
+    gl::Uniform3fv(p.localColor, p.locals, col);
+    gl::Uniform4fv(p.localDir, p.locals, dir);
   }
-  gl::Uniform1i(p.numLights, n);
-  gl::Uniform4fv(p.lightPos, kMaxLights, pos);
-  gl::Uniform4fv(p.lightColor, kMaxLights, col);
-  gl::Uniform4fv(p.lightDir, kMaxLights, dir);
 }
 
 }  // namespace sk

@@ -1,5 +1,7 @@
 // Shader programs: the forward shader's variants (built from #defines on first use) and the
 // per-camera uniforms each program is given once per camera.
+#include <string>
+
 #include "platform/Log.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/gl/GlRendererImpl.h"
@@ -67,6 +69,11 @@ GlRenderer::Impl::Program* GlRenderer::Impl::program(uint32_t variant) {
   if (variant & kReflect) defs += "#define REFLECT 1\n";
   if (variant & kDoubleSided) defs += "#define DOUBLE_SIDED 1\n";
   if (variant & kAdditive) defs += "#define ADDITIVE 1\n";
+  if (variant & kSpecular) defs += "#define SPECULAR 1\n";
+  if (variant & kVertexEmission) defs += "#define VERTEX_EMISSION 1\n";
+  defs += "#define FOG_MODE " + std::to_string(variantFog(variant)) + "\n";
+  defs += "#define NUM_DIR " + std::to_string(variantDirs(variant)) + "\n";
+  defs += "#define NUM_LOCAL " + std::to_string(variantLocals(variant)) + "\n";
   std::string err;
   Program p;
   p.id = link(header() + defs + vertSrc, header() + defs + fragSrc, err);
@@ -93,10 +100,13 @@ GlRenderer::Impl::Program* GlRenderer::Impl::program(uint32_t variant) {
   p.fog = u("u_fog");
   p.skyTop = u("u_skyTop");
   p.skyHorizon = u("u_skyHorizon");
-  p.numLights = u("u_numLights");
-  p.lightPos = u("u_lightPos[0]");
-  p.lightColor = u("u_lightColor[0]");
-  p.lightDir = u("u_lightDir[0]");
+  p.dirs = variantDirs(variant);
+  p.locals = variantLocals(variant);
+  p.dirTo = u("u_dirTo[0]");
+  p.dirColor = u("u_dirColor[0]");
+  p.localPos = u("u_localPos[0]");
+  p.localColor = u("u_localColor[0]");
+  p.localDir = u("u_localDir[0]");
   gl::UseProgram(p.id);
   gl::Uniform1i(p.tex, 0);
   curProgram = p.id;
@@ -113,12 +123,9 @@ void GlRenderer::Impl::useProgram(Program& p) {
     gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.data());
     gl::Uniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
     gl::Uniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
-    bool fog = settings && settings->fog && !camOrtho;
     Color fc = settings ? settings->fogColor : Color{};
     gl::Uniform3f(p.fogColor, fc.r, fc.g, fc.b);
-    float mode = 0;
-    if (fog) mode = 1.f + float(int(settings->fogModeValue()));
-    gl::Uniform4f(p.fog, mode, settings ? settings->fogDensity : 0, settings ? settings->fogStart : 0,
+    gl::Uniform4f(p.fog, 0, settings ? settings->fogDensity : 0, settings ? settings->fogStart : 0,
                   settings ? settings->fogEnd : 1);
     gl::Uniform3f(p.skyTop, skyTopC.r, skyTopC.g, skyTopC.b);
     gl::Uniform3f(p.skyHorizon, skyHorizonC.r, skyHorizonC.g, skyHorizonC.b);
@@ -138,6 +145,7 @@ uint32_t GlRenderer::Impl::variantOf(const Material& m, bool textured, bool addi
   }
   if (m.doubleSided) v |= kDoubleSided;
   if (additive) v |= kAdditive;
+  if (!(v & kUnlit) && m.shininess > 0) v |= kSpecular;
   return v;
 }
 

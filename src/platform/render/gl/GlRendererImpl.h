@@ -39,9 +39,12 @@ class Transform;
 
 namespace glr {
 
-constexpr int kMaxLights = 8;
+constexpr int kMaxLights = 8;       // per draw
+constexpr int kMaxDirLights = 3;    // of which directional
 constexpr long kEvictFrames = 600;  // GPU copies unused this long are freed
 
+// A forward shader variant: what its material needs, then (chosen per draw) the fog and the
+// number of lights it is built for.
 enum Variant : uint32_t {
   kTextured = 1,
   kUnlit = 2,
@@ -51,7 +54,28 @@ enum Variant : uint32_t {
   kReflect = 32,
   kDoubleSided = 64,
   kAdditive = 128,
+  kSpecular = 256,
+  kVertexEmission = 512,
+  kMaterialBits = 1023,
+  kFogShift = 10,    // 2 bits: 0 off, 1 linear, 2 exp, 3 exp2
+  kDirShift = 12,    // 2 bits: directional lights
+  kLocalShift = 14,  // 3 bits: index into kLocalCounts
 };
+// Point and spot light counts a variant is built for; a draw takes the next one up and fills
+// the rest with dark lights, so few variants cover every case.
+constexpr int kLocalCounts[] = {0, 1, 2, 4, 8};
+constexpr int kLocalBuckets = 5;
+inline int localBucket(int n) {
+  int b = 0;
+  while (kLocalCounts[b] < n) ++b;
+  return b;
+}
+inline uint32_t lightBits(int dirs, int locals) {
+  return uint32_t(dirs) << kDirShift | uint32_t(localBucket(locals)) << kLocalShift;
+}
+inline int variantDirs(uint32_t v) { return int(v >> kDirShift & 3); }
+inline int variantLocals(uint32_t v) { return kLocalCounts[v >> kLocalShift & 7]; }
+inline int variantFog(uint32_t v) { return int(v >> kFogShift & 3); }
 
 struct Vertex {
   float pos[3];
@@ -73,7 +97,8 @@ struct Program {
   GLuint id = 0;
   GLint viewProj = -1, model = -1, normalMat = -1, texST = -1, color = -1, emission = -1, shininess = -1,
         height = -1, cutoff = -1, reflect = -1, tex = -1, camPos = -1, ambient = -1, fogColor = -1, fog = -1,
-        skyTop = -1, skyHorizon = -1, numLights = -1, lightPos = -1, lightColor = -1, lightDir = -1;
+        skyTop = -1, skyHorizon = -1, dirTo = -1, dirColor = -1, localPos = -1, localColor = -1, localDir = -1;
+  int dirs = 0, locals = 0;  // the light counts it is built for
   long cameraSerial = -1;
   uint64_t lightKey = ~0ull;
 };
@@ -120,7 +145,8 @@ struct DrawItem {
   const Material* material = nullptr;
   GLuint texture = 0;
   bool textureAlpha = false;
-  uint32_t variant = 0;
+  uint32_t variant = 0;  // what the material needs (kMaterialBits)
+  uint32_t program = 0;  // the variant drawn: variant, fog and light counts (set by prepare)
   int layer = 0;
   bool blended = false;
   bool additive = false;
@@ -129,6 +155,10 @@ struct DrawItem {
   bool noDepthWrite = false;
   int queue = 0, order = 0;
   float sortDepth = 0;
+  // The lights that reach it (indices into the frame's lights, directional ones first), chosen
+  // per camera before sorting.
+  uint8_t dirLights = 0, localLights = 0;
+  uint8_t lights[kMaxLights] = {};
   Color color{1, 1, 1, 1};
   Color emission{0, 0, 0, 1};
   Color texST{1, 1, 0, 0};
@@ -150,6 +180,7 @@ struct BatchGroup {
   BatchGroupKey key;
   GpuMesh gpu;
   Bounds localBounds;
+  bool emissive = false;  // some member glows: the emission is in the vertices
   Material material;  // carries shininess, texture, flags; colours are in the vertices
 };
 
@@ -243,6 +274,7 @@ struct GlRenderer::Impl {
   Mat4 viewProj;
   Vec3 camPos, camRight, camUp, camForward;
   bool camOrtho = false;
+  uint32_t fogBits = 0;  // this camera's fog, as variant bits
 
   // ---- the passes of a frame ----
   void beginFrame(Engine& e);
@@ -294,7 +326,9 @@ struct GlRenderer::Impl {
 
   // ---- lights (GlLights) ----
   void gatherLights(Engine& e);
-  void applyLights(Program& p, const Bounds& b, int layer);
+  // Picks the lights that reach an item and sets its final variant (fog and light counts).
+  void prepare(DrawItem& it);
+  void applyLights(Program& p, const DrawItem& it);
 
   // ---- drawing (GlDraw) ----
   void draw(DrawItem& it);
