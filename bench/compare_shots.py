@@ -3,7 +3,10 @@
 difference, the share of pixels that differ visibly, and a side-by-side PNG (before | after |
 difference x4) to look at.
 
-    bench/compare_shots.py BEFORE_DIR AFTER_DIR OUT_DIR
+    bench/compare_shots.py BEFORE_DIR AFTER_DIR OUT_DIR [--crop X,Y,W,H]
+
+With --crop, the side-by-side pictures show only that rectangle (pixels from the top left),
+three times larger, to look at details.
 """
 import os
 import struct
@@ -73,7 +76,7 @@ def write_png(path, width, height, rows):
         f.write(chunk(b"IEND", b""))
 
 
-def compare(a_path, b_path, out_path):
+def compare(a_path, b_path, out_path, crop=None):
     wa, ha, ra = read_png(a_path)
     wb, hb, rb = read_png(b_path)
     if (wa, ha) != (wb, hb):
@@ -90,21 +93,39 @@ def compare(a_path, b_path, out_path):
             v = min(255, d * 4)
             diff[x] = diff[x + 1] = diff[x + 2] = v
         rows.append(a + b + diff)
-    write_png(out_path, wa * 3, ha, rows)
     n = wa * ha
+    if crop:
+        x0, y0, w, h = crop
+        zoomed = []
+        for y in range(y0, min(y0 + h, ha)):
+            line = bytearray()
+            for part in range(3):
+                for x in range(x0, min(x0 + w, wa)):
+                    i = part * wa * 3 + x * 3
+                    line += bytes(rows[y][i:i + 3]) * 3
+            zoomed += [line] * 3
+        write_png(out_path, len(zoomed[0]) // 3, len(zoomed), zoomed)
+    else:
+        write_png(out_path, wa * 3, ha, rows)
     return total / (3 * n), 100.0 * visible / n
 
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    crop = None
+    if "--crop" in args:
+        i = args.index("--crop")
+        crop = [int(v) for v in args[i + 1].split(",")]
+        del args[i:i + 2]
+    if len(args) != 3:
         sys.exit(__doc__)
-    before, after, out = sys.argv[1:]
+    before, after, out = args
     os.makedirs(out, exist_ok=True)
     print(f"{'picture':16} {'mean diff':>10} {'visibly different':>18}")
     for name in sorted(os.listdir(before)):
         if not name.endswith(".png") or not os.path.exists(os.path.join(after, name)):
             continue
-        r = compare(os.path.join(before, name), os.path.join(after, name), os.path.join(out, name))
+        r = compare(os.path.join(before, name), os.path.join(after, name), os.path.join(out, name), crop)
         if r is None:
             print(f"{name:16} sizes differ")
         else:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <cstdio>
 #include <map>
@@ -108,13 +109,20 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
   }
   GlRenderer* r = ride.host->renderer();
   r->setSkipping(!draw);
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
+  auto cpuNow = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+  };
   double drawCalls = 0, triangles = 0, culled = 0, rebuilds = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpuNow();
     ride.host->step(1.f / 60.f);
     gl::Finish();  // llvmpipe draws lazily: the frame is done only here
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cpu.push_back(cpuNow() - c0);
     drawCalls += r->stats().drawCalls;
     triangles += r->stats().triangles;
     culled += r->stats().culled;
@@ -124,6 +132,8 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
   double n = double(ms.size());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(n * 0.99))];
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["cpu_ms"] = cpu[cpu.size() / 2];  // all threads: steadier than wall time on a busy machine
   if (draw) {
     state.counters["draw_calls"] = drawCalls / n;
     state.counters["triangles"] = triangles / n;

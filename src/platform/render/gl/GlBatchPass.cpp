@@ -1,5 +1,8 @@
-// Batch pass: the pieces under each static batch root merged into one mesh per material kind,
-// rebuilt only when a member changed; members seen changing on their own draw alone.
+// Batch pass: the pieces under each static batch root merged into one mesh per material kind
+// (small round pieces per cell, with coarser versions for distance), rebuilt only when a member
+// changed; members seen changing on their own draw alone.
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/render/LiveList.h"
@@ -30,43 +33,48 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
     return BatchEntry{r, hashMix(r->meshKey(), r->localMesh()->revision()), materialHash(*r->materialPtr()),
                       hashMix(chainRevision(r->transform(), b.transform()), uint64_t(r->gameObject().layer))};
   };
+  std::vector<MeshRenderer*> members;
+  std::vector<BatchEntry> entries;
   for (auto& [b, all] : out.batchMembers) {
     BatchCache& cache = batches[b];
     cache.lastUsed = frame;
-    std::vector<MeshRenderer*> members;
-    std::vector<BatchEntry> entries;
-    members.reserve(all.size());
-    entries.reserve(all.size());
-    for (MeshRenderer* r : all) {
-      if (cache.volatiles.count(r)) continue;
-      members.push_back(r);
-      entries.push_back(entryOf(r, *b));
-    }
-    if (entries != cache.entries || b->revision() != cache.revision) {
-      // After the first build, whatever changed on its own (not through markDirty) goes volatile.
-      if (!cache.entries.empty() && b->revision() == cache.revision) {
+    auto collect = [&] {
+      members.clear();
+      entries.clear();
+      for (MeshRenderer* r : all) {
+        if (cache.volatiles.count(r)) continue;
+        members.push_back(r);
+        entries.push_back(entryOf(r, *b));
+      }
+    };
+    collect();
+    if (entries != cache.entries) {
+      // After the first build, a member that changed by itself, left the batch or came back
+      // into it draws alone from then on: it would otherwise rebuild the batch again and again.
+      if (!cache.entries.empty()) {
         std::unordered_map<const MeshRenderer*, const BatchEntry*> before;
         for (const BatchEntry& e : cache.entries) before[e.renderer] = &e;
+        bool added = false;
         for (const BatchEntry& e : entries) {
           auto it = before.find(e.renderer);
-          if (it == before.end() || !(*it->second == e)) cache.volatiles.insert(e.renderer);
-          if (it != before.end()) before.erase(it);
-        }
-        for (auto& [r, e] : before) cache.volatiles.insert(r);  // switched off: comes back alone
-        size_t k = 0;
-        for (size_t i = 0; i < members.size(); ++i)
-          if (!cache.volatiles.count(members[i])) {
-            members[k] = members[i];
-            entries[k++] = entries[i];
+          if (it == before.end()) {
+            if (cache.everMerged.count(e.renderer)) cache.volatiles.insert(e.renderer);
+            added = true;
+          } else {
+            if (!(*it->second == e)) cache.volatiles.insert(e.renderer);
+            before.erase(it);
           }
-        members.resize(k);
-        entries.resize(k);
+        }
+        // Gone while others stayed and none came: switched off, it comes back alone.
+        if (!added)
+          for (auto& [r, e] : before) cache.volatiles.insert(r);
+        collect();
       }
-      if (entries != cache.entries || b->revision() != cache.revision) {
+      if (entries != cache.entries) {
         ++stats.batchRebuilds;
         rebuildBatch(*b, cache, members);
-        cache.entries = std::move(entries);
-        cache.revision = b->revision();
+        cache.entries = entries;
+        for (MeshRenderer* r : members) cache.everMerged.insert(r);
       }
     }
     for (MeshRenderer* r : all)
@@ -77,7 +85,7 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
     Mat4 rootWorld = worldMatrix(b->transform());
     for (BatchGroup& g : cache.groups) {
       DrawItem it;
-      it.gpu = &g.gpu;
+      it.gpu = &g.gpu[0];
       it.world = rootWorld;
       it.bounds = transformBounds(g.localBounds, rootWorld);
       it.material = &g.material;
@@ -87,6 +95,7 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
       it.variant = variantOf(g.material, !g.material.texture.empty(), false) | (g.emissive ? uint32_t(kVertexEmission) : 0u);
       it.mirrored = rootWorld.determinant3() < 0;
       it.texST = g.key.texST;
+      if (g.details > 1) it.details = g.gpu;
       out.opaque.push_back(it);
     }
     stats.batchedPieces += cache.pieces;
@@ -94,7 +103,8 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
   // Batches whose root went away.
   for (auto it = batches.begin(); it != batches.end();) {
     if (it->second.lastUsed != frame) {
-      for (auto& g : it->second.groups) freeMesh(g.gpu);
+      for (auto& g : it->second.groups)
+        for (GpuMesh& m : g.gpu) freeMesh(m);
       it = batches.erase(it);
     } else {
       ++it;
@@ -102,57 +112,90 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
   }
 }
 
+namespace {
+
+// The cell of the root's ground a small round piece falls in, or -1 to merge it whole.
+int cellOf(const Mesh& mesh, const std::string& shape, const Mat4& rel) {
+  if (!Mesh::hasDetailLevels(shape)) return -1;
+  Bounds b = transformBounds(mesh.bounds(), rel);
+  Vec3 c = b.center(), e = b.extents();
+  if (std::max(e.x, e.z) * 2 > kBatchCell) return -1;
+  int cx = int(std::floor(c.x / kBatchCell)), cz = int(std::floor(c.z / kBatchCell));
+  return (cx & 0xFFFF) << 16 | (cz & 0xFFFF);
+}
+
+float largestScale(const Mat4& m) {
+  return std::max({m.transformDirection({1, 0, 0}).length(), m.transformDirection({0, 1, 0}).length(),
+                   m.transformDirection({0, 0, 1}).length()});
+}
+
+}  // namespace
+
 void GlRenderer::Impl::rebuildBatch(const StaticBatch& b, BatchCache& cache, std::vector<MeshRenderer*>& members) {
-  for (auto& g : cache.groups) freeMesh(g.gpu);
+  for (auto& g : cache.groups)
+    for (GpuMesh& m : g.gpu) freeMesh(m);
   cache.groups.clear();
   Mat4 rootInv = worldMatrix(b.transform()).inverseAffine();
   struct Building {
     std::vector<Vertex> v;
     std::vector<uint32_t> idx;
   };
-  std::vector<Building> building;
+  std::vector<std::array<Building, kBatchDetails>> building;
+  // Pixels per world unit at distance 1, for a view a little narrower and taller than the
+  // window's: the coarse levels stay fine when the camera zooms in or the window grows.
+  float focal = float(std::max(height, 720)) * 0.5f / std::tan(25 * kDeg2Rad);
   for (MeshRenderer* r : members) {
-    const Mesh* mesh = r->localMesh();
+    const Mesh* full = r->localMesh();
     const Material& m = *r->materialPtr();
+    Mat4 world = worldMatrix(r->transform());
+    Mat4 rel = rootInv * world;
+    int cell = cellOf(*full, r->shape, rel);
     BatchGroupKey key{m.texture, m.shininess, m.unlit || m.getFloat("_Unlit", 0) > 0.5f, m.doubleSided,
-                      m.getColor("_MainTex_ST", Color{1, 1, 0, 0}), r->gameObject().layer};
+                      m.getColor("_MainTex_ST", Color{1, 1, 0, 0}), r->gameObject().layer, cell};
     size_t gi = 0;
     while (gi < cache.groups.size() && !(cache.groups[gi].key == key)) ++gi;
     if (gi == cache.groups.size()) {
       BatchGroup g;
       g.key = key;
+      g.details = cell < 0 ? 1 : kBatchDetails;
       g.material = m;
       g.material.color = {1, 1, 1, 1};
       g.material.emission = {0, 0, 0, 1};
       cache.groups.push_back(std::move(g));
       building.emplace_back();
     }
-    if (m.emission.r + m.emission.g + m.emission.b > 0) cache.groups[gi].emissive = true;
-    Mat4 rel = rootInv * worldMatrix(r->transform());
+    BatchGroup& g = cache.groups[gi];
+    if (m.emission.r + m.emission.g + m.emission.b > 0) g.emissive = true;
     bool mirrored = rel.determinant3() < 0;
     auto nm = normalMatrix(rel);
-    Building& out = building[gi];
-    uint32_t base = uint32_t(out.v.size());
-    for (size_t i = 0; i < mesh->vertices.size(); ++i) {
-      Vec3 p = rel.transformPoint(mesh->vertices[i]);
-      Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3::up();
-      Vec3 wn = Vec3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z, nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
-                     nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
-                    .normalized();
-      Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2{};
-      Color c = i < mesh->colors.size() ? mesh->colors[i] : Color{};
-      c = {c.r * m.color.r, c.g * m.color.g, c.b * m.color.b, c.a * m.color.a};
-      out.v.push_back({{p.x, p.y, p.z}, {wn.x, wn.y, wn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a},
-                       {m.emission.r, m.emission.g, m.emission.b}});
-      cache.groups[gi].localBounds.encapsulate(p);
-    }
-    for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-      out.idx.push_back(base + mesh->indices[i]);
-      out.idx.push_back(base + mesh->indices[i + (mirrored ? 2 : 1)]);
-      out.idx.push_back(base + mesh->indices[i + (mirrored ? 1 : 2)]);
+    float scale = largestScale(world);
+    for (int level = 0; level < g.details; ++level) {
+      const Mesh* mesh = level == 0 ? full : r->detailMesh(focal * scale / kBatchDetailFrom[level]);
+      Building& out = building[gi][size_t(level)];
+      uint32_t base = uint32_t(out.v.size());
+      for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+        Vec3 p = rel.transformPoint(mesh->vertices[i]);
+        Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3::up();
+        Vec3 wn = Vec3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z, nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
+                       nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
+                      .normalized();
+        Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2{};
+        Color c = i < mesh->colors.size() ? mesh->colors[i] : Color{};
+        c = {c.r * m.color.r, c.g * m.color.g, c.b * m.color.b, c.a * m.color.a};
+        out.v.push_back({{p.x, p.y, p.z}, {wn.x, wn.y, wn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a},
+                         {m.emission.r, m.emission.g, m.emission.b}});
+        if (level == 0) g.localBounds.encapsulate(p);
+      }
+      for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+        out.idx.push_back(base + mesh->indices[i]);
+        out.idx.push_back(base + mesh->indices[i + (mirrored ? 2 : 1)]);
+        out.idx.push_back(base + mesh->indices[i + (mirrored ? 1 : 2)]);
+      }
     }
   }
-  for (size_t gi = 0; gi < cache.groups.size(); ++gi) upload(cache.groups[gi].gpu, building[gi].v, building[gi].idx, false);
+  for (size_t gi = 0; gi < cache.groups.size(); ++gi)
+    for (int level = 0; level < cache.groups[gi].details; ++level)
+      upload(cache.groups[gi].gpu[level], building[gi][size_t(level)].v, building[gi][size_t(level)].idx, false);
   cache.pieces = int(members.size());
 }
 

@@ -1,8 +1,10 @@
 // Camera pass: for one camera, clear as it asks, draw the opaque items it sees near to far,
 // the sky where nothing covers it, then everything blended back to front.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/gl/GlRendererImpl.h"
 
@@ -12,7 +14,11 @@ using namespace glr;
 
 void GlRenderer::Impl::drawCamera(Camera& cam, FrameItems& items) {
   ++cameraSerial;
-  viewProj = cam.viewProjection();
+  // Beyond the fog's end nothing shows: the far plane stops there, so what lies further is
+  // neither drawn nor even sent down the pipeline.
+  float far = cam.farClip;
+  if (settings && !cam.orthographic) far = std::min(far, settings->fogHidesBeyond());
+  viewProj = far < cam.farClip ? cam.projectionMatrix(far) * cam.viewMatrix() : cam.viewProjection();
   const Transform& ct = cam.transform();
   camPos = ct.position();
   Quat cr = ct.rotation();
@@ -21,6 +27,7 @@ void GlRenderer::Impl::drawCamera(Camera& cam, FrameItems& items) {
   camForward = cr * Vec3::forward();
   camOrtho = cam.orthographic;
   Frustum fr = frustumOf(viewProj);
+  focalPx = cam.orthographic ? 0 : float(height) * 0.5f / std::tan(std::clamp(cam.fieldOfView, 0.01f, 179.f) * 0.5f * kDeg2Rad);
   fogBits = 0;
   if (settings && settings->fog && !camOrtho) fogBits = uint32_t(1 + int(settings->fogModeValue())) << kFogShift;
 
@@ -38,12 +45,52 @@ void GlRenderer::Impl::drawCamera(Camera& cam, FrameItems& items) {
     case ClearFlags::Nothing: break;
   }
 
-  drawOpaque(cam, fr, items);
+  int opaqueDrawn = drawOpaque(cam, fr, items);
   if (cam.clear() == ClearFlags::Skybox) drawSky(viewProj);
+  // Blended draws write no depth: over a cleared depth buffer with nothing opaque in it (the
+  // screens' camera) the test always passes, and a software rasteriser saves reading it.
+  bool depthTest = opaqueDrawn > 0 || cam.clear() == ClearFlags::Nothing;
+  if (!depthTest) gl::Disable(GL_DEPTH_TEST);
+  // Blended surfaces laid on opaque ones (a shadow on the road, a decal) win the depth tie.
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(-1, -1);
   drawBlended(cam, fr, items);
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
+  if (!depthTest) gl::Enable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& items) {
+void GlRenderer::Impl::prepare(DrawItem& it) {
+  if (focalPx > 0) {
+    if (it.detailOf) {
+      // Round shapes with as many segments as this distance shows.
+      float ppu = focalPx * it.worldScale / std::max(nearest(it.bounds), 0.05f);
+      const Mesh* m = it.detailOf->detailMesh(ppu);
+      if (m && m != it.mesh) {
+        it.mesh = m;
+        it.gpu = nullptr;
+      }
+    } else if (it.details) {
+      float d = nearest(it.bounds);
+      int level = kBatchDetails - 1;
+      while (level > 0 && d < kBatchDetailFrom[level]) --level;
+      it.gpu = &it.details[level];
+    }
+  }
+  it.program = it.variant | fogBits;
+  it.dirLights = it.localLights = 0;
+  if (it.variant & kUnlit) return;
+  chooseLights(it);
+  it.program |= lightBits(it.dirLights, it.localLights);
+}
+
+float GlRenderer::Impl::nearest(const Bounds& b) const {
+  Vec3 c = b.center(), e = b.extents();
+  Vec3 q{std::clamp(camPos.x, c.x - e.x, c.x + e.x), std::clamp(camPos.y, c.y - e.y, c.y + e.y),
+         std::clamp(camPos.z, c.z - e.z, c.z + e.z)};
+  return distance(q, camPos);
+}
+
+int GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& items) {
   std::vector<DrawItem*> list;
   for (DrawItem& it : items.opaque) {
     if (!cam.sees(it.layer)) continue;
@@ -57,14 +104,8 @@ void GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& it
   // A software rasteriser is bound by pixels: near things first (coarse distance bands,
   // measured to the nearest point of the bounds) so the depth test rejects what they hide,
   // then by shader and texture within a band.
-  auto nearDist = [&](const DrawItem* it) {
-    Vec3 c = it->bounds.center(), e = it->bounds.extents();
-    Vec3 q{std::clamp(camPos.x, c.x - e.x, c.x + e.x), std::clamp(camPos.y, c.y - e.y, c.y + e.y),
-           std::clamp(camPos.z, c.z - e.z, c.z + e.z)};
-    return distance(q, camPos);
-  };
   for (DrawItem* it : list) {
-    float dist = nearDist(it);
+    float dist = nearest(it->bounds);
     it->sortDepth = dist;
     it->order = dist < 15 ? 0 : dist < 50 ? 1 : dist < 150 ? 2 : 3;
   }
@@ -75,6 +116,7 @@ void GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& it
     return a->sortDepth < b->sortDepth;
   });
   for (DrawItem* it : list) draw(*it);
+  return int(list.size());
 }
 
 void GlRenderer::Impl::drawBlended(Camera& cam, const Frustum& fr, FrameItems& items) {

@@ -29,13 +29,7 @@ void GlRenderer::Impl::gatherLights(Engine& e) {
   }
 }
 
-void GlRenderer::Impl::prepare(DrawItem& it) {
-  uint32_t v = it.variant | fogBits;
-  it.dirLights = it.localLights = 0;
-  if (it.variant & kUnlit) {
-    it.program = v;
-    return;
-  }
+void GlRenderer::Impl::chooseLights(DrawItem& it) {
   // Directional lights first, then the point and spot lights nearest the draw that reach it.
   auto lit = [&](const LightInfo& l) { return it.layer < 0 || it.layer > 31 || ((l.mask >> it.layer) & 1); };
   int n = 0;
@@ -61,7 +55,6 @@ void GlRenderer::Impl::prepare(DrawItem& it) {
   std::sort(cands, cands + nc, [](const Cand& a, const Cand& b) { return a.score < b.score; });
   for (int i = 0; i < nc && n < kMaxLights; ++i) it.lights[n++] = uint8_t(cands[i].index);
   it.localLights = uint8_t(n - it.dirLights);
-  it.program = v | lightBits(it.dirLights, it.localLights);
 }
 
 void GlRenderer::Impl::applyLights(Program& p, const DrawItem& it) {

@@ -1,5 +1,7 @@
 // Mesh pass: one world-space item per visible mesh renderer; renderers under a static batch
 // that can merge are handed to the batch pass instead.
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/render/LiveList.h"
 #include "platform/render/MeshRenderer.h"
@@ -23,6 +25,11 @@ void GlRenderer::Impl::addAlone(MeshRenderer& r, const Mesh& mesh, const Materia
   it.blended = m.isBlended(tex.hasAlpha);
   it.variant = variantOf(m, !m.texture.empty(), it.additive);
   it.mirrored = it.world.determinant3() < 0;
+  if (Mesh::hasDetailLevels(r.shape) && r.mesh.empty() && !r.hasEditableMesh()) {
+    it.detailOf = &r;
+    it.worldScale = std::max({it.world.transformDirection({1, 0, 0}).length(), it.world.transformDirection({0, 1, 0}).length(),
+                              it.world.transformDirection({0, 0, 1}).length()});
+  }
   it.queue = m.renderQueue;
   it.color = m.color;
   it.emission = m.emission;

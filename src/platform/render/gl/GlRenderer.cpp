@@ -25,7 +25,8 @@ GlRenderer::~GlRenderer() {
   if (!gl::loaded()) return;
   for (auto& [id, g] : d_->meshes) d_->freeMesh(g);
   for (auto& [b, c] : d_->batches)
-    for (auto& g : c.groups) d_->freeMesh(g.gpu);
+    for (auto& g : c.groups)
+      for (auto& m : g.gpu) d_->freeMesh(m);
   d_->freeMesh(d_->stream);
   for (auto& [n, t] : d_->textures)
     if (t.id && t.id != d_->white.id) gl::DeleteTextures(1, &t.id);

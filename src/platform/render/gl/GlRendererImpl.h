@@ -140,6 +140,10 @@ uint64_t materialHash(const Material& m);
 struct DrawItem {
   GpuMesh* gpu = nullptr;
   const Mesh* mesh = nullptr;  // to upload when gpu is stale
+  // A renderer drawn alone, whose round shapes may be drawn coarser far away (valid this frame).
+  MeshRenderer* detailOf = nullptr;
+  float worldScale = 1;  // the largest scale of `world`: object units to world units
+  GpuMesh* details = nullptr;  // a batch cell's meshes, finest first (kBatchDetails of them)
   Mat4 world;
   Bounds bounds;
   const Material* material = nullptr;
@@ -164,24 +168,35 @@ struct DrawItem {
   Color texST{1, 1, 0, 0};
 };
 
+// Static batches merge their pieces by material kind. Small round pieces (trees, lamp posts,
+// bollards) are merged per cell of the batch's ground instead, each cell with coarser
+// versions for distance: the cell is culled on its own and costs few triangles far away.
+constexpr float kBatchCell = 64;  // cell side, in the batch root's x and z
+constexpr int kBatchDetails = 4;
+// Where each detail level starts (the nearest point of the cell, in world units); a level's
+// meshes are built for its start, so they are never coarser than that distance shows.
+constexpr float kBatchDetailFrom[kBatchDetails] = {0, 40, 100, 250};
+
 struct BatchGroupKey {
   std::string texture;
   float shininess;
   bool unlit, doubleSided;
   Color texST;
   int layer;
+  int cell;  // -1: the pieces merged whole; else a cell of the root's ground
   bool operator==(const BatchGroupKey& o) const {
     return texture == o.texture && shininess == o.shininess && unlit == o.unlit && doubleSided == o.doubleSided &&
-           texST == o.texST && layer == o.layer;
+           texST == o.texST && layer == o.layer && cell == o.cell;
   }
 };
 
 struct BatchGroup {
   BatchGroupKey key;
-  GpuMesh gpu;
+  GpuMesh gpu[kBatchDetails];  // a whole group has only the first
+  int details = 1;
   Bounds localBounds;
   bool emissive = false;  // some member glows: the emission is in the vertices
-  Material material;  // carries shininess, texture, flags; colours are in the vertices
+  Material material;      // carries shininess, texture, flags; colours are in the vertices
 };
 
 struct BatchEntry {
@@ -191,12 +206,12 @@ struct BatchEntry {
 };
 
 struct BatchCache {
-  uint64_t revision = 0;
   std::vector<BatchEntry> entries;
   std::vector<BatchGroup> groups;
   // Members seen changing (a spinning reel, a flashing lamp, a part switched on and off): drawn
   // on their own from then on, so the rest of the batch is not rebuilt every frame.
   std::unordered_set<const MeshRenderer*> volatiles;
+  std::unordered_set<const MeshRenderer*> everMerged;  // to tell a part that comes back
   long lastUsed = 0;
   int pieces = 0;
 };
@@ -275,6 +290,9 @@ struct GlRenderer::Impl {
   Vec3 camPos, camRight, camUp, camForward;
   bool camOrtho = false;
   uint32_t fogBits = 0;  // this camera's fog, as variant bits
+  float focalPx = 0;     // pixels per world unit at distance 1 (perspective cameras)
+  // Distance from the camera to the nearest point of a box.
+  float nearest(const Bounds& b) const;
 
   // ---- the passes of a frame ----
   void beginFrame(Engine& e);
@@ -287,8 +305,9 @@ struct GlRenderer::Impl {
   // GlMeshPass: the item of a renderer drawn on its own (outside any batch, or set apart).
   void addAlone(MeshRenderer& r, const Mesh& mesh, const Material& m, const Texture& tex, FrameItems& out);
 
-  // GlCameraPass.
-  void drawOpaque(Camera& cam, const glr::Frustum& fr, FrameItems& items);
+  // GlCameraPass. prepare: for this camera, an item's detail, light list and final variant.
+  void prepare(DrawItem& it);
+  int drawOpaque(Camera& cam, const glr::Frustum& fr, FrameItems& items);  // items drawn
   void drawBlended(Camera& cam, const glr::Frustum& fr, FrameItems& items);
   // GlBillboardPass: camera-facing quads of the particle systems and flares this camera sees.
   void buildFacing(Camera& cam, FrameItems& items, std::vector<DrawItem>& facing, std::vector<glr::Stream>& streams);
@@ -326,8 +345,8 @@ struct GlRenderer::Impl {
 
   // ---- lights (GlLights) ----
   void gatherLights(Engine& e);
-  // Picks the lights that reach an item and sets its final variant (fog and light counts).
-  void prepare(DrawItem& it);
+  // The lights that reach an item, into its light list.
+  void chooseLights(DrawItem& it);
   void applyLights(Program& p, const DrawItem& it);
 
   // ---- drawing (GlDraw) ----
