@@ -109,20 +109,22 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
   }
   GlRenderer* r = ride.host->renderer();
   r->setSkipping(!draw);
-  std::vector<double> ms, cpu;
-  auto cpuNow = [] {
+  std::vector<double> ms, cpu, mainCpu;
+  auto clockMs = [](clockid_t c) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(c, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
   };
+  auto cpuNow = [&] { return clockMs(CLOCK_PROCESS_CPUTIME_ID); };
   double drawCalls = 0, triangles = 0, culled = 0, rebuilds = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    double c0 = cpuNow();
+    double c0 = cpuNow(), m0 = clockMs(CLOCK_THREAD_CPUTIME_ID);
     ride.host->step(1.f / 60.f);
     gl::Finish();  // llvmpipe draws lazily: the frame is done only here
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     cpu.push_back(cpuNow() - c0);
+    mainCpu.push_back(clockMs(CLOCK_THREAD_CPUTIME_ID) - m0);
     drawCalls += r->stats().drawCalls;
     triangles += r->stats().triangles;
     culled += r->stats().culled;
@@ -134,6 +136,8 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(n * 0.99))];
   std::sort(cpu.begin(), cpu.end());
   state.counters["cpu_ms"] = cpu[cpu.size() / 2];  // all threads: steadier than wall time on a busy machine
+  std::sort(mainCpu.begin(), mainCpu.end());
+  state.counters["main_cpu_ms"] = mainCpu[mainCpu.size() / 2];  // the game's thread: logic, draw calls, vertices
   if (draw) {
     state.counters["draw_calls"] = drawCalls / n;
     state.counters["triangles"] = triangles / n;

@@ -1,21 +1,33 @@
 // Blinn-Phong with one ambient term, distance fog and an optional sky reflection. Each variant
 // is built for the lights its draw receives: NUM_DIR directional lights and NUM_LOCAL point or
 // spot lights (fixed counts, so the loops unroll and a pixel pays only for those), SPECULAR
-// only for shiny materials, FOG_MODE 0 off, 1 linear, 2 exp, 3 exp2. The other #defines:
-// TEXTURED, UNLIT, SDF, FILL, CUTOFF, REFLECT, DOUBLE_SIDED, ADDITIVE, VERTEX_EMISSION.
+// only for shiny materials, FOG_MODE 0 off, 1 linear, 2 exp, 3 exp2. The renderer also says
+// where the work is done: VERTEX_SHADED (all but the texture per vertex, see forward.vert;
+// ADD_TERM when something is added to the texel), or per pixel with PIXEL_LIT (lit) and
+// NEEDS_WORLD (the pixel's world position is read). The other #defines: TEXTURED, UNLIT, SDF,
+// FILL, CUTOFF, REFLECT, DOUBLE_SIDED, ADDITIVE, VERTEX_EMISSION.
 // Kept short: it runs per pixel on software rasterisers too.
-#if !defined(UNLIT) || FOG_MODE > 0
-#define NEEDS_WORLD 1
-in vec3 v_world;
-#endif
-#ifndef UNLIT
-in vec3 v_normal;
-#endif
 #if defined(TEXTURED) || defined(SDF)
 in vec2 v_uv;
 #endif
 #ifdef FILL
 in vec2 v_rawUv;
+#endif
+uniform float u_height;  // fill: v above it is cut
+uniform float u_cutoff;
+uniform sampler2D u_tex;
+
+#ifdef VERTEX_SHADED
+in vec4 v_mul;
+#ifdef ADD_TERM
+in vec3 v_add;
+#endif
+#else
+#ifdef NEEDS_WORLD
+in vec3 v_world;
+#endif
+#ifdef PIXEL_LIT
+in vec3 v_normal;
 #endif
 in vec4 v_color;
 #ifdef VERTEX_EMISSION
@@ -25,10 +37,7 @@ in vec3 v_emission;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_shininess;
-uniform float u_height;  // fill: v above it is cut
-uniform float u_cutoff;
 uniform vec3 u_reflect;
-uniform sampler2D u_tex;
 
 uniform vec3 u_camPos;
 uniform vec3 u_ambient;
@@ -42,9 +51,10 @@ uniform vec3 u_dirTo[NUM_DIR];     // towards the light
 uniform vec3 u_dirColor[NUM_DIR];  // colour x intensity
 #endif
 #if NUM_LOCAL > 0
-uniform vec4 u_localPos[NUM_LOCAL];    // xyz position, w range
-uniform vec3 u_localColor[NUM_LOCAL];  // colour x intensity
+uniform vec4 u_localPos[NUM_LOCAL];    // xyz position, w 1 / range
+uniform vec4 u_localColor[NUM_LOCAL];  // colour x intensity, w 1 / the cone's soft edge
 uniform vec4 u_localDir[NUM_LOCAL];    // spot axis, w cosine of the half cone (-2 for a point light)
+#endif
 #endif
 
 out vec4 o_color;
@@ -53,6 +63,19 @@ void main() {
 #ifdef FILL
   if (v_rawUv.y > u_height) discard;
 #endif
+#ifdef VERTEX_SHADED
+  vec4 c = v_mul;
+#ifdef TEXTURED
+  c *= texture(u_tex, v_uv);
+#endif
+#ifdef CUTOFF
+  if (c.a < u_cutoff) discard;
+#endif
+#ifdef ADD_TERM
+  c.rgb += v_add;
+#endif
+  o_color = c;
+#else
   vec4 base = u_color * v_color;
 #ifdef SDF
   float d = texture(u_tex, v_uv).r;
@@ -70,7 +93,7 @@ void main() {
   emission += v_emission;
 #endif
   vec3 rgb;
-#ifdef UNLIT
+#ifndef PIXEL_LIT
   rgb = base.rgb + emission;
 #else
   vec3 n = normalize(v_normal);
@@ -98,19 +121,20 @@ void main() {
 #if NUM_LOCAL > 0
   for (int i = 0; i < NUM_LOCAL; ++i) {
     vec3 lv = u_localPos[i].xyz - v_world;
-    float dist = length(lv);
-    vec3 l = lv / max(dist, 0.0001);
-    float f = clamp(1.0 - dist / u_localPos[i].w, 0.0, 1.0);
+    float inv = inversesqrt(max(dot(lv, lv), 1e-8));
+    vec3 l = lv * inv;
+    float f = clamp(1.0 - dot(lv, l) * u_localPos[i].w, 0.0, 1.0);
     float att = f * (0.5 + 0.5 * f);
-    // A point light's cone (-2) takes in every direction.
-    float outer = u_localDir[i].w;
-    att *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, u_localDir[i].xyz));
+    // The cone's edge softens over its outer quarter; a point light's cone takes in every
+    // direction.
+    float t = clamp((dot(-l, u_localDir[i].xyz) - u_localDir[i].w) * u_localColor[i].w, 0.0, 1.0);
+    att *= t * t * (3.0 - 2.0 * t);
     // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
     // pools show, as a player expects from a headlight at night.
-    float ndl = max((dot(n, l) + 0.6) / 1.6, 0.0);
-    diffuse += u_localColor[i] * ndl * att;
+    float ndl = max(dot(n, l) * 0.625 + 0.375, 0.0);
+    diffuse += u_localColor[i].rgb * (ndl * att);
 #ifdef SPECULAR
-    if (ndl > 0.0) specular += u_localColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess * att;
+    if (ndl > 0.0) specular += u_localColor[i].rgb * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess * att;
 #endif
   }
 #endif
@@ -124,12 +148,15 @@ void main() {
   rgb += u_reflect * mix(u_skyHorizon, u_skyTop, clamp(r.y, 0.0, 1.0)) * fres * 4.0;
 #endif
 #endif
+#if FOG_MODE > 0
+  float dist = length(u_camPos - v_world);
+#endif
 #if FOG_MODE == 1
-  float fog = clamp((length(u_camPos - v_world) - u_fog.z) / max(u_fog.w - u_fog.z, 0.001), 0.0, 1.0);
+  float fog = clamp((dist - u_fog.z) / max(u_fog.w - u_fog.z, 0.001), 0.0, 1.0);
 #elif FOG_MODE == 2
-  float fog = 1.0 - exp(-u_fog.y * length(u_camPos - v_world));
+  float fog = 1.0 - exp(-u_fog.y * dist);
 #elif FOG_MODE == 3
-  float k = u_fog.y * length(u_camPos - v_world);
+  float k = u_fog.y * dist;
   float fog = 1.0 - exp(-k * k);
 #else
   float fog = 0.0;
@@ -140,4 +167,5 @@ void main() {
   rgb = mix(rgb, u_fogColor, fog);
 #endif
   o_color = vec4(rgb, base.a);
+#endif
 }

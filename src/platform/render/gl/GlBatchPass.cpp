@@ -114,7 +114,7 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
 
 namespace {
 
-// The cell of the root's ground a small round piece falls in, or -1 to merge it whole.
+// The cell of the root's ground a small round piece falls in, or -1 when it is not one.
 int cellOf(const Mesh& mesh, const std::string& shape, const Mat4& rel) {
   if (!Mesh::hasDetailLevels(shape)) return -1;
   Bounds b = transformBounds(mesh.bounds(), rel);
@@ -128,6 +128,83 @@ float largestScale(const Mat4& m) {
   return std::max({m.transformDirection({1, 0, 0}).length(), m.transformDirection({0, 1, 0}).length(),
                    m.transformDirection({0, 0, 1}).length()});
 }
+
+// One piece moved into the root's space, its long triangles split (see kFogEdge).
+struct Piece {
+  std::vector<Vertex> v;
+  std::vector<uint32_t> idx;
+
+  void build(const Mesh& mesh, const Mat4& rel, const Material& m, bool split) {
+    v.clear();
+    idx.clear();
+    auto nm = normalMatrix(rel);
+    bool mirrored = rel.determinant3() < 0;
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+      Vec3 p = rel.transformPoint(mesh.vertices[i]);
+      Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::up();
+      Vec3 wn = Vec3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z, nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
+                     nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
+                    .normalized();
+      Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
+      Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{};
+      c = {c.r * m.color.r, c.g * m.color.g, c.b * m.color.b, c.a * m.color.a};
+      v.push_back({{p.x, p.y, p.z}, {wn.x, wn.y, wn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a},
+                   {m.emission.r, m.emission.g, m.emission.b}});
+    }
+    midpoints.clear();
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      uint32_t a = mesh.indices[i], b = mesh.indices[i + (mirrored ? 2 : 1)], c = mesh.indices[i + (mirrored ? 1 : 2)];
+      if (split) tri(a, b, c, 0);
+      else idx.insert(idx.end(), {a, b, c});
+    }
+  }
+
+ private:
+  std::unordered_map<uint64_t, uint32_t> midpoints;  // an edge's split vertex, shared by both sides
+
+  static Vec3 pos(const Vertex& x) { return {x.pos[0], x.pos[1], x.pos[2]}; }
+  uint32_t midpoint(uint32_t a, uint32_t b) {
+    uint64_t key = uint64_t(std::min(a, b)) << 32 | std::max(a, b);
+    auto it = midpoints.find(key);
+    if (it != midpoints.end()) return it->second;
+    Vertex m;
+    const Vertex &x = v[a], &y = v[b];
+    auto mix = [](const float* p, const float* q, float* out, int n) {
+      for (int k = 0; k < n; ++k) out[k] = (p[k] + q[k]) * 0.5f;
+    };
+    mix(x.pos, y.pos, m.pos, 3);
+    mix(x.normal, y.normal, m.normal, 3);
+    mix(x.uv, y.uv, m.uv, 2);
+    mix(x.color, y.color, m.color, 4);
+    mix(x.emission, y.emission, m.emission, 3);
+    Vec3 n = Vec3{m.normal[0], m.normal[1], m.normal[2]}.normalized();
+    m.normal[0] = n.x, m.normal[1] = n.y, m.normal[2] = n.z;
+    v.push_back(m);
+    return midpoints[key] = uint32_t(v.size() - 1);
+  }
+  // Halves the longest edge until every edge is short enough.
+  void tri(uint32_t a, uint32_t b, uint32_t c, int depth) {
+    float ab = distance(pos(v[a]), pos(v[b])), bc = distance(pos(v[b]), pos(v[c])), ca = distance(pos(v[c]), pos(v[a]));
+    float longest = std::max({ab, bc, ca});
+    if (longest <= kFogEdge || depth > 16) {
+      idx.insert(idx.end(), {a, b, c});
+      return;
+    }
+    if (longest == ab) {
+      uint32_t m = midpoint(a, b);
+      tri(a, m, c, depth + 1);
+      tri(m, b, c, depth + 1);
+    } else if (longest == bc) {
+      uint32_t m = midpoint(b, c);
+      tri(a, b, m, depth + 1);
+      tri(a, m, c, depth + 1);
+    } else {
+      uint32_t m = midpoint(c, a);
+      tri(a, b, m, depth + 1);
+      tri(m, b, c, depth + 1);
+    }
+  }
+};
 
 }  // namespace
 
@@ -144,6 +221,22 @@ void GlRenderer::Impl::rebuildBatch(const StaticBatch& b, BatchCache& cache, std
   // Pixels per world unit at distance 1, for a view a little narrower and taller than the
   // window's: the coarse levels stay fine when the camera zooms in or the window grows.
   float focal = float(std::max(height, 720)) * 0.5f / std::tan(25 * kDeg2Rad);
+  auto groupFor = [&](const BatchGroupKey& key, const Material& m) -> size_t {
+    size_t gi = 0;
+    while (gi < cache.groups.size() && !(cache.groups[gi].key == key)) ++gi;
+    if (gi == cache.groups.size()) {
+      BatchGroup g;
+      g.key = key;
+      g.details = key.round ? kBatchDetails : 1;
+      g.material = m;
+      g.material.color = {1, 1, 1, 1};
+      g.material.emission = {0, 0, 0, 1};
+      cache.groups.push_back(std::move(g));
+      building.emplace_back();
+    }
+    return gi;
+  };
+  Piece piece;
   for (MeshRenderer* r : members) {
     const Mesh* full = r->localMesh();
     const Material& m = *r->materialPtr();
@@ -151,45 +244,63 @@ void GlRenderer::Impl::rebuildBatch(const StaticBatch& b, BatchCache& cache, std
     Mat4 rel = rootInv * world;
     int cell = cellOf(*full, r->shape, rel);
     BatchGroupKey key{m.texture, m.shininess, m.unlit || m.getFloat("_Unlit", 0) > 0.5f, m.doubleSided,
-                      m.getColor("_MainTex_ST", Color{1, 1, 0, 0}), r->gameObject().layer, cell};
-    size_t gi = 0;
-    while (gi < cache.groups.size() && !(cache.groups[gi].key == key)) ++gi;
-    if (gi == cache.groups.size()) {
-      BatchGroup g;
-      g.key = key;
-      g.details = cell < 0 ? 1 : kBatchDetails;
-      g.material = m;
-      g.material.color = {1, 1, 1, 1};
-      g.material.emission = {0, 0, 0, 1};
-      cache.groups.push_back(std::move(g));
-      building.emplace_back();
-    }
-    BatchGroup& g = cache.groups[gi];
-    if (m.emission.r + m.emission.g + m.emission.b > 0) g.emissive = true;
-    bool mirrored = rel.determinant3() < 0;
-    auto nm = normalMatrix(rel);
-    float scale = largestScale(world);
-    for (int level = 0; level < g.details; ++level) {
-      const Mesh* mesh = level == 0 ? full : r->detailMesh(focal * scale / kBatchDetailFrom[level]);
-      Building& out = building[gi][size_t(level)];
-      uint32_t base = uint32_t(out.v.size());
-      for (size_t i = 0; i < mesh->vertices.size(); ++i) {
-        Vec3 p = rel.transformPoint(mesh->vertices[i]);
-        Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3::up();
-        Vec3 wn = Vec3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z, nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
-                       nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
-                      .normalized();
-        Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2{};
-        Color c = i < mesh->colors.size() ? mesh->colors[i] : Color{};
-        c = {c.r * m.color.r, c.g * m.color.g, c.b * m.color.b, c.a * m.color.a};
-        out.v.push_back({{p.x, p.y, p.z}, {wn.x, wn.y, wn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a},
-                         {m.emission.r, m.emission.g, m.emission.b}});
-        if (level == 0) g.localBounds.encapsulate(p);
+                      m.getColor("_MainTex_ST", Color{1, 1, 0, 0}), r->gameObject().layer, cell, cell >= 0};
+    bool glows = m.emission.r + m.emission.g + m.emission.b > 0;
+    if (cell >= 0) {
+      // A round piece: its whole mesh in its cell, once per detail level.
+      size_t gi = groupFor(key, m);
+      BatchGroup& g = cache.groups[gi];
+      g.emissive = g.emissive || glows;
+      float scale = largestScale(world);
+      for (int level = 0; level < g.details; ++level) {
+        const Mesh* mesh = level == 0 ? full : r->detailMesh(focal * scale / kBatchDetailFrom[level]);
+        piece.build(*mesh, rel, m, false);
+        Building& out = building[gi][size_t(level)];
+        uint32_t base = uint32_t(out.v.size());
+        out.v.insert(out.v.end(), piece.v.begin(), piece.v.end());
+        for (uint32_t i : piece.idx) out.idx.push_back(base + i);
+        if (level == 0)
+          for (const Vertex& x : piece.v) g.localBounds.encapsulate({x.pos[0], x.pos[1], x.pos[2]});
       }
-      for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-        out.idx.push_back(base + mesh->indices[i]);
-        out.idx.push_back(base + mesh->indices[i + (mirrored ? 2 : 1)]);
-        out.idx.push_back(base + mesh->indices[i + (mirrored ? 1 : 2)]);
+      continue;
+    }
+    // Anything else: split into short triangles, each into the row its centre lies in.
+    piece.build(*full, rel, m, true);
+    std::vector<size_t> groupOfRow;  // by row index from the lowest row of this piece
+    int firstRow = 0;
+    if (!piece.v.empty()) {
+      float zmin = piece.v[0].pos[2];
+      for (const Vertex& x : piece.v) zmin = std::min(zmin, x.pos[2]);
+      firstRow = int(std::floor(zmin / kBatchRow));
+    }
+    std::vector<std::vector<uint32_t>> remaps;  // by row slot: the piece's vertex in that row's mesh
+    for (size_t t = 0; t + 2 < piece.idx.size(); t += 3) {
+      const Vertex *a = &piece.v[piece.idx[t]], *bb = &piece.v[piece.idx[t + 1]], *c = &piece.v[piece.idx[t + 2]];
+      float z = (a->pos[2] + bb->pos[2] + c->pos[2]) / 3;
+      int row = int(std::floor(z / kBatchRow));
+      size_t slot = size_t(std::max(0, row - firstRow));
+      if (slot >= groupOfRow.size()) {
+        groupOfRow.resize(slot + 1, ~size_t(0));
+        remaps.resize(slot + 1);
+      }
+      if (groupOfRow[slot] == ~size_t(0)) {
+        key.cell = row;
+        groupOfRow[slot] = groupFor(key, m);
+        remaps[slot].assign(piece.v.size(), ~0u);
+      }
+      size_t gi = groupOfRow[slot];
+      BatchGroup& g = cache.groups[gi];
+      g.emissive = g.emissive || glows;
+      Building& out = building[gi][0];
+      std::vector<uint32_t>& remap = remaps[slot];
+      for (int k = 0; k < 3; ++k) {
+        uint32_t i = piece.idx[t + size_t(k)];
+        if (remap[i] == ~0u) {
+          remap[i] = uint32_t(out.v.size());
+          out.v.push_back(piece.v[i]);
+          g.localBounds.encapsulate({piece.v[i].pos[0], piece.v[i].pos[1], piece.v[i].pos[2]});
+        }
+        out.idx.push_back(remap[i]);
       }
     }
   }

@@ -36,8 +36,9 @@ void GlRenderer::Impl::chooseLights(DrawItem& it) {
   for (size_t i = 0; i < lights.size() && n < kMaxDirLights; ++i)
     if (lights[i].type == LightType::Directional && lit(lights[i])) it.lights[n++] = uint8_t(i);
   it.dirLights = uint8_t(n);
-  Vec3 c = it.bounds.center();
-  float radius = it.bounds.extents().length();
+  // Reach is measured to the nearest point of the draw's box: a long, flat row of road is
+  // reached only where a lamp is near it.
+  Vec3 c = it.bounds.center(), e = it.bounds.extents();
   struct Cand {
     float score;
     int index;
@@ -47,7 +48,9 @@ void GlRenderer::Impl::chooseLights(DrawItem& it) {
   for (size_t i = 0; i < lights.size() && i < 256; ++i) {
     const LightInfo& l = lights[i];
     if (l.type == LightType::Directional || !lit(l)) continue;
-    float d = distance(l.pos, c) - radius;
+    Vec3 q{std::clamp(l.pos.x, c.x - e.x, c.x + e.x), std::clamp(l.pos.y, c.y - e.y, c.y + e.y),
+           std::clamp(l.pos.z, c.z - e.z, c.z + e.z)};
+    float d = distance(l.pos, q);
     if (d > l.range) continue;
     float score = std::max(d, 0.f) / l.range;
     if (nc < 64) cands[nc++] = {score, int(i)};
@@ -79,28 +82,31 @@ void GlRenderer::Impl::applyLights(Program& p, const DrawItem& it) {
   }
   if (p.locals > 0) {
     // Slots past the list stay dark (colour 0), so a variant built for more lights is exact.
-    float pos[kMaxLights * 4] = {}, col[kMaxLights * 3] = {}, dir[kMaxLights * 4] = {};
+    float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {};
     for (int i = 0; i < p.locals; ++i) {
       pos[i * 4 + 3] = 1;
       dir[i * 4 + 3] = -2;
+      col[i * 4 + 3] = 1;
     }
     for (int i = 0; i < it.localLights; ++i) {
       const LightInfo& l = lights[it.lights[it.dirLights + i]];
       pos[i * 4 + 0] = l.pos.x;
       pos[i * 4 + 1] = l.pos.y;
       pos[i * 4 + 2] = l.pos.z;
-      pos[i * 4 + 3] = l.range;
-      col[i * 3 + 0] = l.color.r;
-      col[i * 3 + 1] = l.color.g;
-      col[i * 3 + 2] = l.color.b;
+      pos[i * 4 + 3] = 1 / l.range;
+      // A point light: a cone wider than any direction, so the spot term is 1.
+      float outer = l.type == LightType::Spot ? l.cosHalf : -2.f;
+      col[i * 4 + 0] = l.color.r;
+      col[i * 4 + 1] = l.color.g;
+      col[i * 4 + 2] = l.color.b;
+      col[i * 4 + 3] = 1 / std::max(0.25f * (1 - outer), 1e-4f);  // the soft edge: the cone's outer quarter
       dir[i * 4 + 0] = l.dir.x;
       dir[i * 4 + 1] = l.dir.y;
       dir[i * 4 + 2] = l.dir.z;
-      // A point light: a cone wider than any direction, so the spot term is 1.
-      dir[i * 4 + 3] = l.type == LightType::Spot ? l.cosHalf : -2.f;
+      dir[i * 4 + 3] = outer;
     }
     gl::Uniform4fv(p.localPos, p.locals, pos);
-    gl::Uniform3fv(p.localColor, p.locals, col);
+    gl::Uniform4fv(p.localColor, p.locals, col);
     gl::Uniform4fv(p.localDir, p.locals, dir);
   }
 }

@@ -74,6 +74,17 @@ GlRenderer::Impl::Program* GlRenderer::Impl::program(uint32_t variant) {
   defs += "#define FOG_MODE " + std::to_string(variantFog(variant)) + "\n";
   defs += "#define NUM_DIR " + std::to_string(variantDirs(variant)) + "\n";
   defs += "#define NUM_LOCAL " + std::to_string(variantLocals(variant)) + "\n";
+  // Where the work is done (see forward.vert): per vertex, or per pixel with the world
+  // position where lights, highlights, reflections or fog read it.
+  bool lit = !(variant & kUnlit);
+  if (variant & kVertexShaded) {
+    defs += "#define VERTEX_SHADED 1\n";
+    if (variant & kAddTerm) defs += "#define ADD_TERM 1\n";
+  } else {
+    if (lit) defs += "#define PIXEL_LIT 1\n";
+    if ((lit && (variantLocals(variant) > 0 || (variant & (kSpecular | kReflect)))) || variantFog(variant) > 0)
+      defs += "#define NEEDS_WORLD 1\n";
+  }
   std::string err;
   Program p;
   p.id = link(header() + defs + vertSrc, header() + defs + fragSrc, err);

@@ -60,6 +60,8 @@ enum Variant : uint32_t {
   kFogShift = 10,    // 2 bits: 0 off, 1 linear, 2 exp, 3 exp2
   kDirShift = 12,    // 2 bits: directional lights
   kLocalShift = 14,  // 3 bits: index into kLocalCounts
+  kVertexShaded = 1 << 17,  // all but the texture per vertex (see forward.vert)
+  kAddTerm = 1 << 18,       // vertex shaded, with emission or fog added to the texel
 };
 // Point and spot light counts a variant is built for; a draw takes the next one up and fills
 // the rest with dark lights, so few variants cover every case.
@@ -91,6 +93,7 @@ struct GpuMesh {
   uint64_t revision = ~0ull;
   long lastUsed = 0;
   size_t vboBytes = 0, iboBytes = 0;
+  float maxEdge = 0;  // the longest triangle edge, in mesh units (see kFogEdge)
 };
 
 struct Program {
@@ -168,14 +171,20 @@ struct DrawItem {
   Color texST{1, 1, 0, 0};
 };
 
-// Static batches merge their pieces by material kind. Small round pieces (trees, lamp posts,
-// bollards) are merged per cell of the batch's ground instead, each cell with coarser
-// versions for distance: the cell is culled on its own and costs few triangles far away.
-constexpr float kBatchCell = 64;  // cell side, in the batch root's x and z
+// Static batches merge their pieces by material kind and by place: the rest in rows across
+// the batch root's z (each row is culled on its own and lit only by the lights that reach it),
+// small round pieces (trees, lamp posts, bollards) per cell of the root's ground, each cell with
+// coarser versions for distance. Long triangles are split so that fog and light worked out
+// per vertex stay true across them.
+constexpr float kBatchRow = 50;   // row depth, along the root's z
+constexpr float kBatchCell = 64;  // cell side, in the root's x and z
 constexpr int kBatchDetails = 4;
 // Where each detail level starts (the nearest point of the cell, in world units); a level's
 // meshes are built for its start, so they are never coarser than that distance shows.
 constexpr float kBatchDetailFrom[kBatchDetails] = {0, 40, 100, 250};
+// The longest triangle edge whose fog may be interpolated from its corners: the error is
+// about edge^2 / (8 x distance), well under a 255th of the fog where fog begins.
+constexpr float kFogEdge = 32;
 
 struct BatchGroupKey {
   std::string texture;
@@ -183,16 +192,18 @@ struct BatchGroupKey {
   bool unlit, doubleSided;
   Color texST;
   int layer;
-  int cell;  // -1: the pieces merged whole; else a cell of the root's ground
+  int cell;  // a row (round == false) or a cell of the ground (round == true)
+  bool round;
   bool operator==(const BatchGroupKey& o) const {
     return texture == o.texture && shininess == o.shininess && unlit == o.unlit && doubleSided == o.doubleSided &&
-           texST == o.texST && layer == o.layer && cell == o.cell;
+           texST == o.texST && layer == o.layer && cell == o.cell &&
+           round == o.round;
   }
 };
 
 struct BatchGroup {
   BatchGroupKey key;
-  GpuMesh gpu[kBatchDetails];  // a whole group has only the first
+  GpuMesh gpu[kBatchDetails];  // a row has only the first
   int details = 1;
   Bounds localBounds;
   bool emissive = false;  // some member glows: the emission is in the vertices

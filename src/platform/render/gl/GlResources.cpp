@@ -1,5 +1,7 @@
 // What the renderer keeps on the GPU (meshes, textures, font atlases) and the GL state it
 // tracks to skip redundant changes.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/Files.h"
@@ -96,6 +98,17 @@ void GlRenderer::Impl::upload(GpuMesh& g, const std::vector<Vertex>& v, const st
     gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), idx.data());
   }
   g.indexCount = GLsizei(idx.size());
+  // Streams are particles and flares: small quads, drawn per pixel anyway.
+  g.maxEdge = 0;
+  if (!stream)
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+      const float *a = v[idx[i]].pos, *b = v[idx[i + 1]].pos, *c = v[idx[i + 2]].pos;
+      auto d2 = [](const float* p, const float* q) {
+        return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+      };
+      g.maxEdge = std::max({g.maxEdge, d2(a, b), d2(b, c), d2(c, a)});
+    }
+  g.maxEdge = std::sqrt(g.maxEdge);
 }
 
 void GlRenderer::Impl::toVertices(const Mesh& m, std::vector<Vertex>& out) {
