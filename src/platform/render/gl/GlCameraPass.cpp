@@ -46,7 +46,7 @@ void GlRenderer::Impl::drawCamera(Camera& cam, FrameItems& items) {
   }
 
   int opaqueDrawn = drawOpaque(cam, fr, items);
-  if (cam.clear() == ClearFlags::Skybox) drawSky(viewProj);
+  if (cam.clear() == ClearFlags::Skybox) drawSky(viewProj, cam);
   // Blended draws write no depth: over a cleared depth buffer with nothing opaque in it (the
   // screens' camera) the test always passes, and a software rasteriser saves reading it.
   bool depthTest = opaqueDrawn > 0 || cam.clear() == ClearFlags::Nothing;

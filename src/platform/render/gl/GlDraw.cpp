@@ -1,4 +1,8 @@
 // One draw of the mesh pipeline, and the sky.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Camera.h"
 #include "platform/render/gl/GlRendererImpl.h"
 
 namespace sk {
@@ -41,13 +45,7 @@ void GlRenderer::Impl::draw(DrawItem& it) {
   stats.triangles += it.gpu->indexCount / 3;
 }
 
-void GlRenderer::Impl::drawSky(const Mat4& vp) {
-  Mat4 inv = vp.inverse();
-  gl::UseProgram(skyProgram);
-  curProgram = skyProgram;
-  gl::UniformMatrix4fv(skyInvVP, 1, GL_FALSE, inv.data());
-  gl::Uniform3f(skyTop, skyTopC.r, skyTopC.g, skyTopC.b);
-  gl::Uniform3f(skyHorizon, skyHorizonC.r, skyHorizonC.g, skyHorizonC.b);
+void GlRenderer::Impl::drawSky(const Mat4& vp, Camera& cam) {
   // The brightest directional light is the sun.
   const LightInfo* sun = nullptr;
   for (auto& l : lights)
@@ -55,8 +53,23 @@ void GlRenderer::Impl::drawSky(const Mat4& vp) {
       sun = &l;
   Vec3 sd = sun ? -sun->dir : Vec3{0, 1, 0};
   Color sc = sun && sd.y > -0.05f ? sun->color : Color{0, 0, 0, 1};
-  gl::Uniform3f(skySunDir, sd.x, sd.y, sd.z);
-  gl::Uniform3f(skySunColor, sc.r * 0.8f, sc.g * 0.75f, sc.b * 0.6f);
+  sc = {sc.r * 0.8f, sc.g * 0.75f, sc.b * 0.6f, 1};
+  // The glow fades as cos^12 away from the sun: from the nearest edge of this view, it must
+  // add less than half a step of an 8-bit screen to be left out.
+  float halfV = std::clamp(cam.fieldOfView, 0.01f, 179.f) * 0.5f * kDeg2Rad;
+  float halfDiag = std::atan(std::tan(halfV) * std::sqrt(1 + cam.aspect() * cam.aspect()));
+  float fromView = std::acos(std::clamp(dot(sd.normalized(), camForward), -1.f, 1.f)) - halfDiag;
+  float nearest = fromView > 0 ? std::cos(std::min(fromView, kPi * 0.5f)) : 1.f;
+  float glow = std::max({sc.r, sc.g, sc.b}) * (std::pow(nearest, 400.f) * 2 + std::pow(nearest, 12.f) * 0.25f);
+  const SkyProgram& p = sky[glow > 0.5f / 255 ? 1 : 0];
+  Mat4 inv = vp.inverse();
+  gl::UseProgram(p.id);
+  curProgram = p.id;
+  gl::UniformMatrix4fv(p.invVP, 1, GL_FALSE, inv.data());
+  gl::Uniform3f(p.top, skyTopC.r, skyTopC.g, skyTopC.b);
+  gl::Uniform3f(p.horizon, skyHorizonC.r, skyHorizonC.g, skyHorizonC.b);
+  gl::Uniform3f(p.sunDir, sd.x, sd.y, sd.z);
+  gl::Uniform3f(p.sunColor, sc.r, sc.g, sc.b);
   setBlend(0);
   setDepthWrite(false);
   setCull(false);

@@ -35,7 +35,8 @@ GlRenderer::~GlRenderer() {
   if (d_->glow.id) gl::DeleteTextures(1, &d_->glow.id);
   for (auto& [v, p] : d_->programs)
     if (p.id) gl::DeleteProgram(p.id);
-  if (d_->skyProgram) gl::DeleteProgram(d_->skyProgram);
+  for (auto& sky : d_->sky)
+    if (sky.id) gl::DeleteProgram(sky.id);
   if (d_->emptyVao) gl::DeleteVertexArrays(1, &d_->emptyVao);
 }
 
@@ -60,13 +61,17 @@ bool GlRenderer::init(std::string& err) {
   if (!readShader("forward.vert", d_->vertSrc) || !readShader("forward.frag", d_->fragSrc) ||
       !readShader("sky.vert", skyV) || !readShader("sky.frag", skyF))
     return false;
-  d_->skyProgram = d_->link(d_->header() + skyV, d_->header() + skyF, err);
-  if (!d_->skyProgram) return false;
-  d_->skyInvVP = gl::GetUniformLocation(d_->skyProgram, "u_invViewProj");
-  d_->skyTop = gl::GetUniformLocation(d_->skyProgram, "u_skyTop");
-  d_->skyHorizon = gl::GetUniformLocation(d_->skyProgram, "u_skyHorizon");
-  d_->skySunDir = gl::GetUniformLocation(d_->skyProgram, "u_sunDir");
-  d_->skySunColor = gl::GetUniformLocation(d_->skyProgram, "u_sunColor");
+  for (int sun = 0; sun < 2; ++sun) {
+    Impl::SkyProgram& sky = d_->sky[sun];
+    std::string defs = sun ? "#define SUN 1\n" : "";
+    sky.id = d_->link(d_->header() + defs + skyV, d_->header() + defs + skyF, err);
+    if (!sky.id) return false;
+    sky.invVP = gl::GetUniformLocation(sky.id, "u_invViewProj");
+    sky.top = gl::GetUniformLocation(sky.id, "u_skyTop");
+    sky.horizon = gl::GetUniformLocation(sky.id, "u_skyHorizon");
+    sky.sunDir = gl::GetUniformLocation(sky.id, "u_sunDir");
+    sky.sunColor = gl::GetUniformLocation(sky.id, "u_sunColor");
+  }
   // The plain variant must build, or nothing will draw.
   if (!d_->program(0)) {
     err = "the forward shader does not compile (see the log)";

@@ -261,8 +261,11 @@ struct GlRenderer::Impl {
   RenderStats stats;
   std::string vertSrc, fragSrc;
   std::unordered_map<uint32_t, Program> programs;
-  GLuint skyProgram = 0;
-  GLint skyInvVP = -1, skyTop = -1, skyHorizon = -1, skySunDir = -1, skySunColor = -1;
+  // The sky, without and with the sun's glow.
+  struct SkyProgram {
+    GLuint id = 0;
+    GLint invVP = -1, top = -1, horizon = -1, sunDir = -1, sunColor = -1;
+  } sky[2];
   GLuint emptyVao = 0;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<std::string, Texture> textures;
@@ -362,7 +365,7 @@ struct GlRenderer::Impl {
 
   // ---- drawing (GlDraw) ----
   void draw(DrawItem& it);
-  void drawSky(const Mat4& vp);
+  void drawSky(const Mat4& vp, Camera& cam);
 };
 
 }  // namespace sk
