@@ -2,8 +2,9 @@
 // is built for the lights its draw receives: NUM_DIR directional lights and NUM_LOCAL point or
 // spot lights (fixed counts, so the loops unroll and a pixel pays only for those), SPECULAR
 // only for shiny materials, FOG_MODE 0 off, 1 linear, 2 exp, 3 exp2. The renderer also says
-// where the work is done: VERTEX_SHADED (all but the texture per vertex, see forward.vert;
-// ADD_TERM when something is added to the texel), or per pixel with PIXEL_LIT (lit) and
+// where the work is done: VERTEX_SHADED (all but the texture and the point and spot lights
+// per vertex, see forward.vert; ADD_TERM when something is added to the texel), or per pixel
+// with PIXEL_LIT (lit) and
 // NEEDS_WORLD (the pixel's world position is read). The other #defines: TEXTURED, UNLIT, SDF,
 // FILL, CUTOFF, REFLECT, DOUBLE_SIDED, ADDITIVE, VERTEX_EMISSION.
 // Kept short: it runs per pixel on software rasterisers too.
@@ -22,6 +23,11 @@ in vec4 v_mul;
 #ifdef ADD_TERM
 in vec3 v_add;
 #endif
+#if NUM_LOCAL > 0
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_local;
+#endif
 #else
 #ifdef NEEDS_WORLD
 in vec3 v_world;
@@ -36,7 +42,6 @@ in vec3 v_emission;
 
 uniform vec4 u_color;
 uniform vec3 u_emission;
-uniform float u_shininess;
 uniform vec3 u_reflect;
 
 uniform vec3 u_camPos;
@@ -50,26 +55,71 @@ uniform vec3 u_skyHorizon;
 uniform vec3 u_dirTo[NUM_DIR];     // towards the light
 uniform vec3 u_dirColor[NUM_DIR];  // colour x intensity
 #endif
+#endif
+uniform float u_shininess;
 #if NUM_LOCAL > 0
 uniform vec4 u_localPos[NUM_LOCAL];    // xyz position, w 1 / range
 uniform vec4 u_localColor[NUM_LOCAL];  // colour x intensity, w 1 / the cone's soft edge
 uniform vec4 u_localDir[NUM_LOCAL];    // spot axis, w cosine of the half cone (-2 for a point light)
 #endif
-#endif
 
 out vec4 o_color;
+
+#if NUM_LOCAL > 0
+// The point and spot lights at a pixel. Only pixels a light reaches do its work: a software
+// rasteriser skips the branch for blocks of pixels where none does.
+vec3 localLight(vec3 n, vec3 world
+#ifdef SPECULAR
+                , vec3 v, float power, inout vec3 specular
+#endif
+) {
+  vec3 diffuse = vec3(0.0);
+  for (int i = 0; i < NUM_LOCAL; ++i) {
+    vec3 lv = u_localPos[i].xyz - world;
+    float q = dot(lv, lv) * u_localPos[i].w * u_localPos[i].w;  // (distance / range)^2
+    if (q < 1.0) {
+      vec3 l = lv * inversesqrt(max(dot(lv, lv), 1e-8));
+      // The cone's edge softens over its outer quarter; a point light's cone takes in every
+      // direction.
+      float t = (dot(-l, u_localDir[i].xyz) - u_localDir[i].w) * u_localColor[i].w;
+      if (t > 0.0) {
+        t = min(t, 1.0);
+        float f = 1.0 - sqrt(q);
+        float att = f * (0.5 + 0.5 * f) * t * t * (3.0 - 2.0 * t);
+        // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
+        // pools show, as a player expects from a headlight at night.
+        float ndl = max(dot(n, l) * 0.625 + 0.375, 0.0);
+        diffuse += u_localColor[i].rgb * (ndl * att);
+#ifdef SPECULAR
+        if (ndl > 0.0) specular += u_localColor[i].rgb * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess * att;
+#endif
+      }
+    }
+  }
+  return diffuse;
+}
+#endif
 
 void main() {
 #ifdef FILL
   if (v_rawUv.y > u_height) discard;
 #endif
 #ifdef VERTEX_SHADED
-  vec4 c = v_mul;
 #ifdef TEXTURED
-  c *= texture(u_tex, v_uv);
+  vec4 tex = texture(u_tex, v_uv);
+  vec4 c = v_mul * tex;
+#else
+  vec4 c = v_mul;
 #endif
 #ifdef CUTOFF
   if (c.a < u_cutoff) discard;
+#endif
+#if NUM_LOCAL > 0
+  vec3 lit = v_local * localLight(normalize(v_normal), v_world);
+#ifdef TEXTURED
+  lit *= tex.rgb;
+#endif
+  c.rgb += lit;
 #endif
 #ifdef ADD_TERM
   c.rgb += v_add;
@@ -119,24 +169,11 @@ void main() {
   }
 #endif
 #if NUM_LOCAL > 0
-  for (int i = 0; i < NUM_LOCAL; ++i) {
-    vec3 lv = u_localPos[i].xyz - v_world;
-    float inv = inversesqrt(max(dot(lv, lv), 1e-8));
-    vec3 l = lv * inv;
-    float f = clamp(1.0 - dot(lv, l) * u_localPos[i].w, 0.0, 1.0);
-    float att = f * (0.5 + 0.5 * f);
-    // The cone's edge softens over its outer quarter; a point light's cone takes in every
-    // direction.
-    float t = clamp((dot(-l, u_localDir[i].xyz) - u_localDir[i].w) * u_localColor[i].w, 0.0, 1.0);
-    att *= t * t * (3.0 - 2.0 * t);
-    // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
-    // pools show, as a player expects from a headlight at night.
-    float ndl = max(dot(n, l) * 0.625 + 0.375, 0.0);
-    diffuse += u_localColor[i].rgb * (ndl * att);
+  diffuse += localLight(n, v_world
 #ifdef SPECULAR
-    if (ndl > 0.0) specular += u_localColor[i].rgb * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess * att;
+                        , v, power, specular
 #endif
-  }
+  );
 #endif
   rgb = base.rgb * diffuse + emission;
 #ifdef SPECULAR

@@ -2,11 +2,12 @@
 // line and the variant's #defines (see forward.frag); a variant passes on only what its
 // fragment shader reads, since every varying costs a software rasteriser per pixel.
 //
-// VERTEX_SHADED: everything but the texture is worked out here: colour, directional light
-// (exact on flat faces; round shapes are fine enough that per pixel shows no difference),
-// emission and fog, folded into a multiply (v_mul) and an add (v_add) of the texel. The
-// renderer picks it only where that gives the same picture: directional light alone on a
-// matte surface, and triangles small enough for fog to be interpolated.
+// VERTEX_SHADED: everything but the texture and the point and spot lights is worked out here:
+// colour, directional light (exact on flat faces; round shapes are fine enough that per pixel
+// shows no difference), emission and fog, folded into a multiply (v_mul) and an add (v_add)
+// of the texel; point and spot lights are added per pixel, scaled by v_local. The renderer
+// picks it only where that gives the same picture: a matte, one-sided surface whose triangles
+// are small enough for fog to be interpolated.
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -40,6 +41,11 @@ out vec4 v_mul;
 #ifdef ADD_TERM
 out vec3 v_add;
 #endif
+#if NUM_LOCAL > 0
+out vec3 v_world;
+out vec3 v_normal;
+out vec3 v_local;
+#endif
 #else
 #ifdef NEEDS_WORLD
 out vec3 v_world;
@@ -63,6 +69,11 @@ void main() {
 #endif
 #ifdef VERTEX_SHADED
   vec4 c = u_color * a_color;
+#if NUM_LOCAL > 0
+  v_world = world.xyz;
+  v_normal = u_normalMat * a_normal;
+  v_local = c.rgb;
+#endif
 #ifndef UNLIT
   vec3 n = normalize(u_normalMat * a_normal);
   vec3 diffuse = u_ambient;
@@ -87,6 +98,9 @@ void main() {
 #endif
   c.rgb *= 1.0 - fog;
   add = add * (1.0 - fog) + u_fogColor * fog;
+#if NUM_LOCAL > 0
+  v_local *= 1.0 - fog;
+#endif
 #endif
   v_mul = c;
 #ifdef ADD_TERM

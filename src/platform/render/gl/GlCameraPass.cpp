@@ -83,13 +83,13 @@ void GlRenderer::Impl::prepare(DrawItem& it) {
     chooseLights(it);
     it.program |= lightBits(it.dirLights, it.localLights);
   }
-  // All but the texture per vertex where that gives the same picture: no light that varies
-  // across a surface (point, spot, specular, reflection, two sides) and, under fog, triangles
-  // short enough to interpolate it.
+  // All but the texture and the point and spot lights per vertex where that gives the same
+  // picture: no highlight, reflection or second side, and under fog, triangles short enough
+  // to interpolate it.
   if (it.mesh && !it.gpu) it.gpu = gpuMesh(*it.mesh);
   constexpr uint32_t kPerPixel = kSdf | kAdditive | kSpecular | kReflect | kDoubleSided;
   bool fogFine = !fogBits || (it.gpu && it.gpu != &stream && it.gpu->maxEdge * it.worldScale <= kFogEdge);
-  if (!(it.variant & kPerPixel) && it.localLights == 0 && fogFine) {
+  if (!(it.variant & kPerPixel) && fogFine) {
     it.program |= kVertexShaded;
     bool glows = it.emission.r + it.emission.g + it.emission.b > 0 || (it.variant & kVertexEmission);
     if (fogBits || glows) it.program |= kAddTerm;
