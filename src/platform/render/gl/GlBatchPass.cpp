@@ -3,6 +3,8 @@
 // changed; members seen changing on their own draw alone.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/render/LiveList.h"
@@ -83,20 +85,28 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
         addAlone(*r, *r->localMesh(), m, texture(m.texture), out);
       }
     Mat4 rootWorld = worldMatrix(b->transform());
+    bool mirrored = rootWorld.determinant3() < 0;
     for (BatchGroup& g : cache.groups) {
-      DrawItem it;
-      it.gpu = &g.gpu[0];
-      it.world = rootWorld;
-      it.bounds = transformBounds(g.localBounds, rootWorld);
-      it.material = &g.material;
       const Texture& tex = texture(g.material.texture);
-      it.texture = tex.id;
-      it.layer = g.key.layer;
-      it.variant = variantOf(g.material, !g.material.texture.empty(), false) | (g.emissive ? uint32_t(kVertexEmission) : 0u);
-      it.mirrored = rootWorld.determinant3() < 0;
-      it.texST = g.key.texST;
-      if (g.details > 1) it.details = g.gpu;
-      out.opaque.push_back(it);
+      uint32_t variant = variantOf(g.material, !g.material.texture.empty(), false) | (g.emissive ? uint32_t(kVertexEmission) : 0u);
+      for (const BatchRange& r : g.ranges) {
+        DrawItem it;
+        it.gpu = &g.gpu[0];
+        it.range = &r;
+        it.levels = g.gpu;
+        it.detailLevels = g.details;
+        it.first = r.first[0];
+        it.count = r.count[0];
+        it.world = rootWorld;
+        it.bounds = transformBounds(r.localBounds, rootWorld);
+        it.material = &g.material;
+        it.texture = tex.id;
+        it.layer = g.key.layer;
+        it.variant = variant;
+        it.mirrored = mirrored;
+        it.texST = g.key.texST;
+        out.opaque.push_back(it);
+      }
     }
     stats.batchedPieces += cache.pieces;
   }
@@ -114,14 +124,13 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
 
 namespace {
 
-// The cell of the root's ground a small round piece falls in, or -1 when it is not one.
-int cellOf(const Mesh& mesh, const std::string& shape, const Mat4& rel) {
-  if (!Mesh::hasDetailLevels(shape)) return -1;
+// The cell of the root's ground (z, then x) a small round piece falls in; none for others.
+std::optional<std::pair<int, int>> cellOf(const Mesh& mesh, const std::string& shape, const Mat4& rel) {
+  if (!Mesh::hasDetailLevels(shape)) return std::nullopt;
   Bounds b = transformBounds(mesh.bounds(), rel);
   Vec3 c = b.center(), e = b.extents();
-  if (std::max(e.x, e.z) * 2 > kBatchCell) return -1;
-  int cx = int(std::floor(c.x / kBatchCell)), cz = int(std::floor(c.z / kBatchCell));
-  return (cx & 0xFFFF) << 16 | (cz & 0xFFFF);
+  if (std::max(e.x, e.z) * 2 > kBatchCell) return std::nullopt;
+  return std::pair{int(std::floor(c.z / kBatchCell)), int(std::floor(c.x / kBatchCell))};
 }
 
 float largestScale(const Mat4& m) {
@@ -217,11 +226,17 @@ void GlRenderer::Impl::rebuildBatch(const StaticBatch& b, BatchCache& cache, std
     std::vector<Vertex> v;
     std::vector<uint32_t> idx;
   };
-  std::vector<std::array<Building, kBatchDetails>> building;
+  struct Cell {
+    Bounds bounds;
+    std::array<Building, kBatchDetails> level;
+  };
+  // Per group, its rows or cells by place (rows by z; cells by z, then x): ordered, so the
+  // meshes hold neighbours one after the other.
+  std::vector<std::map<std::pair<int, int>, Cell>> building;
   // Pixels per world unit at distance 1, for a view a little narrower and taller than the
   // window's: the coarse levels stay fine when the camera zooms in or the window grows.
   float focal = float(std::max(height, 720)) * 0.5f / std::tan(25 * kDeg2Rad);
-  auto groupFor = [&](const BatchGroupKey& key, const Material& m) -> size_t {
+  auto groupFor = [&](const BatchGroupKey& key, const Material& m, bool glows) -> size_t {
     size_t gi = 0;
     while (gi < cache.groups.size() && !(cache.groups[gi].key == key)) ++gi;
     if (gi == cache.groups.size()) {
@@ -234,6 +249,7 @@ void GlRenderer::Impl::rebuildBatch(const StaticBatch& b, BatchCache& cache, std
       cache.groups.push_back(std::move(g));
       building.emplace_back();
     }
+    cache.groups[gi].emissive = cache.groups[gi].emissive || glows;
     return gi;
   };
   Piece piece;
@@ -242,71 +258,70 @@ void GlRenderer::Impl::rebuildBatch(const StaticBatch& b, BatchCache& cache, std
     const Material& m = *r->materialPtr();
     Mat4 world = worldMatrix(r->transform());
     Mat4 rel = rootInv * world;
-    int cell = cellOf(*full, r->shape, rel);
+    auto cell = cellOf(*full, r->shape, rel);
     BatchGroupKey key{m.texture, m.shininess, m.unlit || m.getFloat("_Unlit", 0) > 0.5f, m.doubleSided,
-                      m.getColor("_MainTex_ST", Color{1, 1, 0, 0}), r->gameObject().layer, cell, cell >= 0};
-    bool glows = m.emission.r + m.emission.g + m.emission.b > 0;
-    if (cell >= 0) {
+                      m.getColor("_MainTex_ST", Color{1, 1, 0, 0}), r->gameObject().layer, cell.has_value()};
+    size_t gi = groupFor(key, m, m.emission.r + m.emission.g + m.emission.b > 0);
+    if (cell) {
       // A round piece: its whole mesh in its cell, once per detail level.
-      size_t gi = groupFor(key, m);
-      BatchGroup& g = cache.groups[gi];
-      g.emissive = g.emissive || glows;
+      Cell& c = building[gi][*cell];
       float scale = largestScale(world);
-      for (int level = 0; level < g.details; ++level) {
+      for (int level = 0; level < kBatchDetails; ++level) {
         const Mesh* mesh = level == 0 ? full : r->detailMesh(focal * scale / kBatchDetailFrom[level]);
         piece.build(*mesh, rel, m, false);
-        Building& out = building[gi][size_t(level)];
+        Building& out = c.level[size_t(level)];
         uint32_t base = uint32_t(out.v.size());
         out.v.insert(out.v.end(), piece.v.begin(), piece.v.end());
         for (uint32_t i : piece.idx) out.idx.push_back(base + i);
         if (level == 0)
-          for (const Vertex& x : piece.v) g.localBounds.encapsulate({x.pos[0], x.pos[1], x.pos[2]});
+          for (const Vertex& x : piece.v) c.bounds.encapsulate({x.pos[0], x.pos[1], x.pos[2]});
       }
       continue;
     }
     // Anything else: split into short triangles, each into the row its centre lies in.
     piece.build(*full, rel, m, true);
-    std::vector<size_t> groupOfRow;  // by row index from the lowest row of this piece
-    int firstRow = 0;
-    if (!piece.v.empty()) {
-      float zmin = piece.v[0].pos[2];
-      for (const Vertex& x : piece.v) zmin = std::min(zmin, x.pos[2]);
-      firstRow = int(std::floor(zmin / kBatchRow));
-    }
-    std::vector<std::vector<uint32_t>> remaps;  // by row slot: the piece's vertex in that row's mesh
+    std::map<int, std::vector<uint32_t>> remaps;  // by row: the piece's vertex in that row's mesh
     for (size_t t = 0; t + 2 < piece.idx.size(); t += 3) {
-      const Vertex *a = &piece.v[piece.idx[t]], *bb = &piece.v[piece.idx[t + 1]], *c = &piece.v[piece.idx[t + 2]];
-      float z = (a->pos[2] + bb->pos[2] + c->pos[2]) / 3;
+      float z = (piece.v[piece.idx[t]].pos[2] + piece.v[piece.idx[t + 1]].pos[2] + piece.v[piece.idx[t + 2]].pos[2]) / 3;
       int row = int(std::floor(z / kBatchRow));
-      size_t slot = size_t(std::max(0, row - firstRow));
-      if (slot >= groupOfRow.size()) {
-        groupOfRow.resize(slot + 1, ~size_t(0));
-        remaps.resize(slot + 1);
-      }
-      if (groupOfRow[slot] == ~size_t(0)) {
-        key.cell = row;
-        groupOfRow[slot] = groupFor(key, m);
-        remaps[slot].assign(piece.v.size(), ~0u);
-      }
-      size_t gi = groupOfRow[slot];
-      BatchGroup& g = cache.groups[gi];
-      g.emissive = g.emissive || glows;
-      Building& out = building[gi][0];
-      std::vector<uint32_t>& remap = remaps[slot];
+      Cell& c = building[gi][{row, 0}];
+      std::vector<uint32_t>& remap = remaps[row];
+      if (remap.empty()) remap.assign(piece.v.size(), ~0u);
+      Building& out = c.level[0];
       for (int k = 0; k < 3; ++k) {
         uint32_t i = piece.idx[t + size_t(k)];
         if (remap[i] == ~0u) {
           remap[i] = uint32_t(out.v.size());
           out.v.push_back(piece.v[i]);
-          g.localBounds.encapsulate({piece.v[i].pos[0], piece.v[i].pos[1], piece.v[i].pos[2]});
+          c.bounds.encapsulate({piece.v[i].pos[0], piece.v[i].pos[1], piece.v[i].pos[2]});
         }
         out.idx.push_back(remap[i]);
       }
     }
   }
-  for (size_t gi = 0; gi < cache.groups.size(); ++gi)
-    for (int level = 0; level < cache.groups[gi].details; ++level)
-      upload(cache.groups[gi].gpu[level], building[gi][size_t(level)].v, building[gi][size_t(level)].idx, false);
+  // Each group's cells one after the other, per level.
+  std::vector<Vertex> v;
+  std::vector<uint32_t> idx;
+  for (size_t gi = 0; gi < cache.groups.size(); ++gi) {
+    BatchGroup& g = cache.groups[gi];
+    g.ranges.resize(building[gi].size());
+    for (int level = 0; level < g.details; ++level) {
+      v.clear();
+      idx.clear();
+      size_t ri = 0;
+      for (auto& [place, c] : building[gi]) {
+        BatchRange& range = g.ranges[ri++];
+        range.localBounds = c.bounds;
+        const Building& part = c.level[size_t(level)];
+        range.first[level] = GLint(idx.size());
+        range.count[level] = GLsizei(part.idx.size());
+        uint32_t base = uint32_t(v.size());
+        v.insert(v.end(), part.v.begin(), part.v.end());
+        for (uint32_t i : part.idx) idx.push_back(base + i);
+      }
+      upload(g.gpu[level], v, idx, false);
+    }
+  }
   cache.pieces = int(members.size());
 }
 

@@ -2,6 +2,7 @@
 // the sky where nothing covers it, then everything blended back to front.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -69,12 +70,18 @@ void GlRenderer::Impl::prepare(DrawItem& it) {
         it.mesh = m;
         it.gpu = nullptr;
       }
-    } else if (it.details) {
-      float d = nearest(it.bounds);
-      int level = kBatchDetails - 1;
-      while (level > 0 && d < kBatchDetailFrom[level]) --level;
-      it.gpu = &it.details[level];
     }
+  }
+  if (it.range) {
+    int level = 0;
+    if (focalPx > 0 && it.detailLevels > 1) {
+      float d = nearest(it.bounds);
+      level = it.detailLevels - 1;
+      while (level > 0 && d < kBatchDetailFrom[level]) --level;
+    }
+    it.gpu = &it.levels[level];
+    it.first = it.range->first[level];
+    it.count = it.range->count[level];
   }
   it.program = it.variant | fogBits;
   it.dirLights = it.localLights = 0;
@@ -94,6 +101,12 @@ void GlRenderer::Impl::prepare(DrawItem& it) {
     bool glows = it.emission.r + it.emission.g + it.emission.b > 0 || (it.variant & kVertexEmission);
     if (fogBits || glows) it.program |= kAddTerm;
   }
+}
+
+bool GlRenderer::Impl::continuesDraw(const DrawItem& a, const DrawItem& b) {
+  return a.range && b.range && a.gpu == b.gpu && a.first + a.count == b.first && a.order == b.order &&
+         a.program == b.program && a.texture == b.texture && a.dirLights == b.dirLights &&
+         a.localLights == b.localLights && std::equal(a.lights, a.lights + a.dirLights + a.localLights, b.lights);
 }
 
 float GlRenderer::Impl::nearest(const Bounds& b) const {
@@ -126,9 +139,16 @@ int GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& ite
     if (a->order != b->order) return a->order < b->order;
     if (a->program != b->program) return a->program < b->program;
     if (a->texture != b->texture) return a->texture < b->texture;
+    if (a->gpu != b->gpu) return std::less<>()(a->gpu, b->gpu);
+    if (a->first != b->first) return a->first < b->first;
     return a->sortDepth < b->sortDepth;
   });
-  for (DrawItem* it : list) draw(*it);
+  // Neighbouring rows and cells of a batch drawn alike go in one draw.
+  for (size_t i = 0; i < list.size(); ++i) {
+    DrawItem* lead = list[i];
+    while (i + 1 < list.size() && continuesDraw(*lead, *list[i + 1])) lead->count += list[++i]->count;
+    draw(*lead);
+  }
   return int(list.size());
 }
 

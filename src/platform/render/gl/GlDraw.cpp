@@ -13,7 +13,7 @@ void GlRenderer::Impl::draw(DrawItem& it) {
   Program* p = program(it.program);
   if (!p) return;
   if (it.mesh && it.gpu == nullptr) it.gpu = gpuMesh(*it.mesh);
-  if (!it.gpu || it.gpu->indexCount == 0) return;
+  if (!it.gpu || it.gpu->indexCount == 0 || it.count == 0) return;
   useProgram(*p);
   if (!(it.variant & kUnlit)) applyLights(*p, it);
   gl::UniformMatrix4fv(p->model, 1, GL_FALSE, it.world.data());
@@ -40,9 +40,10 @@ void GlRenderer::Impl::draw(DrawItem& it) {
   setCull(!it.noCull && !(it.variant & kDoubleSided));
   setFront(it.mirrored);
   bindVao(it.gpu->vao);
-  gl::DrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  GLsizei count = it.count < 0 ? it.gpu->indexCount : it.count;
+  gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(it.first) * sizeof(uint32_t)));
   ++stats.drawCalls;
-  stats.triangles += it.gpu->indexCount / 3;
+  stats.triangles += count / 3;
 }
 
 void GlRenderer::Impl::drawSky(const Mat4& vp, Camera& cam) {

@@ -139,6 +139,8 @@ std::array<float, 9> normalMatrix(const Mat4& m);
 uint64_t hashMix(uint64_t h, uint64_t v);
 uint64_t materialHash(const Material& m);
 
+struct BatchRange;
+
 // One thing to draw with the mesh pipeline.
 struct DrawItem {
   GpuMesh* gpu = nullptr;
@@ -146,7 +148,13 @@ struct DrawItem {
   // A renderer drawn alone, whose round shapes may be drawn coarser far away (valid this frame).
   MeshRenderer* detailOf = nullptr;
   float worldScale = 1;  // the largest scale of `world`: object units to world units
-  GpuMesh* details = nullptr;  // a batch cell's meshes, finest first (kBatchDetails of them)
+  // A row or cell of a static batch: its range of `levels` (finest first), the level chosen
+  // per camera by distance.
+  const BatchRange* range = nullptr;
+  GpuMesh* levels = nullptr;
+  int detailLevels = 1;
+  GLint first = 0;      // index range drawn; count < 0: the whole mesh
+  GLsizei count = -1;
   Mat4 world;
   Bounds bounds;
   const Material* material = nullptr;
@@ -192,20 +200,27 @@ struct BatchGroupKey {
   bool unlit, doubleSided;
   Color texST;
   int layer;
-  int cell;  // a row (round == false) or a cell of the ground (round == true)
-  bool round;
+  bool round;  // small round pieces, in cells with detail levels; else rows
   bool operator==(const BatchGroupKey& o) const {
     return texture == o.texture && shininess == o.shininess && unlit == o.unlit && doubleSided == o.doubleSided &&
-           texST == o.texST && layer == o.layer && cell == o.cell &&
-           round == o.round;
+           texST == o.texST && layer == o.layer && round == o.round;
   }
 };
 
+// A row or cell of a group: its part of the group's index buffers, one range per level.
+struct BatchRange {
+  Bounds localBounds;
+  GLint first[kBatchDetails] = {};
+  GLsizei count[kBatchDetails] = {};
+};
+
+// One material kind of a batch: one mesh per detail level holding its rows or cells one after
+// the other in the order of the root's z, so neighbours drawn alike merge into one draw.
 struct BatchGroup {
   BatchGroupKey key;
-  GpuMesh gpu[kBatchDetails];  // a row has only the first
+  GpuMesh gpu[kBatchDetails];  // rows have only the first level
   int details = 1;
-  Bounds localBounds;
+  std::vector<BatchRange> ranges;
   bool emissive = false;  // some member glows: the emission is in the vertices
   Material material;      // carries shininess, texture, flags; colours are in the vertices
 };
@@ -321,6 +336,8 @@ struct GlRenderer::Impl {
 
   // GlCameraPass. prepare: for this camera, an item's detail, light list and final variant.
   void prepare(DrawItem& it);
+  // Whether `b` is the next range of the same batch mesh, drawn the same way as `a`.
+  static bool continuesDraw(const DrawItem& a, const DrawItem& b);
   int drawOpaque(Camera& cam, const glr::Frustum& fr, FrameItems& items);  // items drawn
   void drawBlended(Camera& cam, const glr::Frustum& fr, FrameItems& items);
   // GlBillboardPass: camera-facing quads of the particle systems and flares this camera sees.
