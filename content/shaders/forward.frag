@@ -1,6 +1,7 @@
 // Blinn-Phong with one ambient term, distance fog and an optional sky reflection. Each variant
 // is built for the lights its draw receives: NUM_DIR directional lights and NUM_LOCAL point or
-// spot lights (fixed counts, so the loops unroll and a pixel pays only for those), SPECULAR
+// spot lights, the first NUM_SPOT of them spots (fixed counts, so the loops unroll and a pixel
+// pays only for those), SPECULAR
 // only for shiny materials, FOG_MODE 0 off, 1 linear, 2 exp, 3 exp2. The renderer also says
 // where the work is done: VERTEX_SHADED (all but the texture and the point and spot lights
 // per vertex, see forward.vert; ADD_TERM when something is added to the texel), or per pixel
@@ -66,8 +67,9 @@ uniform vec4 u_localDir[NUM_LOCAL];    // spot axis, w cosine of the half cone (
 out vec4 o_color;
 
 #if NUM_LOCAL > 0
-// The point and spot lights at a pixel. Only pixels a light reaches do its work: a software
-// rasteriser skips the branch for blocks of pixels where none does.
+// The point and spot lights at a pixel (spots first, then points). Only pixels a light
+// reaches do its work: a software rasteriser skips the branch for blocks of pixels where none
+// does.
 vec3 localLight(vec3 n, vec3 world
 #ifdef SPECULAR
                 , vec3 v, float power, inout vec3 specular
@@ -76,24 +78,25 @@ vec3 localLight(vec3 n, vec3 world
   vec3 diffuse = vec3(0.0);
   for (int i = 0; i < NUM_LOCAL; ++i) {
     vec3 lv = u_localPos[i].xyz - world;
-    float q = dot(lv, lv) * u_localPos[i].w * u_localPos[i].w;  // (distance / range)^2
-    if (q < 1.0) {
-      vec3 l = lv * inversesqrt(max(dot(lv, lv), 1e-8));
-      // The cone's edge softens over its outer quarter; a point light's cone takes in every
-      // direction.
-      float t = (dot(-l, u_localDir[i].xyz) - u_localDir[i].w) * u_localColor[i].w;
-      if (t > 0.0) {
-        t = min(t, 1.0);
-        float f = 1.0 - sqrt(q);
-        float att = f * (0.5 + 0.5 * f) * t * t * (3.0 - 2.0 * t);
-        // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
-        // pools show, as a player expects from a headlight at night.
-        float ndl = max(dot(n, l) * 0.625 + 0.375, 0.0);
-        diffuse += u_localColor[i].rgb * (ndl * att);
-#ifdef SPECULAR
-        if (ndl > 0.0) specular += u_localColor[i].rgb * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess * att;
-#endif
+    float d2 = dot(lv, lv);
+    float w = u_localPos[i].w;
+    if (d2 * w * w < 1.0) {
+      float inv = inversesqrt(max(d2, 1e-8));
+      vec3 l = lv * inv;
+      float f = 1.0 - d2 * inv * w;  // 1 - distance / range
+      float att = f * (0.5 + 0.5 * f);
+      if (i < NUM_SPOT) {
+        // The cone's edge softens over its outer quarter.
+        float t = clamp((dot(-l, u_localDir[i].xyz) - u_localDir[i].w) * u_localColor[i].w, 0.0, 1.0);
+        att *= t * t * (3.0 - 2.0 * t);
       }
+      // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
+      // pools show, as a player expects from a headlight at night.
+      float ndl = max(dot(n, l) * 0.625 + 0.375, 0.0);
+      diffuse += u_localColor[i].rgb * (ndl * att);
+#ifdef SPECULAR
+      if (ndl > 0.0) specular += u_localColor[i].rgb * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess * att;
+#endif
     }
   }
   return diffuse;

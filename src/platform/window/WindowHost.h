@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Script.h"
 
@@ -47,7 +48,11 @@ class WindowHost {
   bool isGles() const { return gles_; }
 
   // Runs frames until the time is up, the window closes or the game quits; returns frames.
+  // With a report asked for, it adds "start_to_first_frame_s" (from the process's start to
+  // the first frame shown) and "window": frames, seconds, fps, frame_ms_median, frame_ms_p99,
+  // peak_rss_mib.
   long run(const WindowRunOptions& o);
+  static double secondsSinceProcessStart();
   // One frame of dt seconds: events, the engine's frame, then (before the swap) the capture
   // or screenshot if asked for, then the swap. False once the window was closed.
   bool step(float dt, Image* capture = nullptr, const std::string& screenshotPath = "");
@@ -60,6 +65,7 @@ class WindowHost {
 
  private:
   void updateSizes();
+  void reportFrames(std::vector<float>& frameMs, double seconds);
   bool pumpEvents();
   std::string nextScreenshotPath() const;
   Engine& e_;

@@ -84,11 +84,11 @@ void GlRenderer::Impl::prepare(DrawItem& it) {
     it.count = it.range->count[level];
   }
   it.program = it.variant | fogBits;
-  it.dirLights = it.localLights = 0;
+  it.dirLights = it.localLights = it.spotLights = 0;
   bool lit = !(it.variant & kUnlit);
   if (lit) {
     chooseLights(it);
-    it.program |= lightBits(it.dirLights, it.localLights);
+    it.program |= lightBits(it.dirLights, it.localLights, it.spotLights);
   }
   // All but the texture and the point and spot lights per vertex where that gives the same
   // picture: no highlight, reflection or second side, and under fog, triangles short enough
@@ -106,7 +106,7 @@ void GlRenderer::Impl::prepare(DrawItem& it) {
 bool GlRenderer::Impl::continuesDraw(const DrawItem& a, const DrawItem& b) {
   return a.range && b.range && a.gpu == b.gpu && a.first + a.count == b.first && a.order == b.order &&
          a.program == b.program && a.texture == b.texture && a.dirLights == b.dirLights &&
-         a.localLights == b.localLights && std::equal(a.lights, a.lights + a.dirLights + a.localLights, b.lights);
+         a.localLights == b.localLights && a.spotLights == b.spotLights && std::equal(a.lights, a.lights + a.dirLights + a.localLights, b.lights);
 }
 
 float GlRenderer::Impl::nearest(const Bounds& b) const {

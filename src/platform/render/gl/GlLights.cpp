@@ -56,7 +56,18 @@ void GlRenderer::Impl::chooseLights(DrawItem& it) {
     if (nc < 64) cands[nc++] = {score, int(i)};
   }
   std::sort(cands, cands + nc, [](const Cand& a, const Cand& b) { return a.score < b.score; });
-  for (int i = 0; i < nc && n < kMaxLights; ++i) it.lights[n++] = uint8_t(cands[i].index);
+  nc = std::min(nc, kMaxLights - n);
+  // Spots first (as many as a variant is built for), the cheaper point lights after them.
+  int spots = 0;
+  for (int i = 0; i < nc; ++i)
+    if (lights[size_t(cands[i].index)].type == LightType::Spot && spots < kMaxSpots) {
+      it.lights[n++] = uint8_t(cands[i].index);
+      cands[i].index = -1;
+      ++spots;
+    }
+  for (int i = 0; i < nc; ++i)
+    if (cands[i].index >= 0 && lights[size_t(cands[i].index)].type != LightType::Spot) it.lights[n++] = uint8_t(cands[i].index);
+  it.spotLights = uint8_t(spots);
   it.localLights = uint8_t(n - it.dirLights);
 }
 
@@ -94,7 +105,6 @@ void GlRenderer::Impl::applyLights(Program& p, const DrawItem& it) {
       pos[i * 4 + 1] = l.pos.y;
       pos[i * 4 + 2] = l.pos.z;
       pos[i * 4 + 3] = 1 / l.range;
-      // A point light: a cone wider than any direction, so the spot term is 1.
       float outer = l.type == LightType::Spot ? l.cosHalf : -2.f;
       col[i * 4 + 0] = l.color.r;
       col[i * 4 + 1] = l.color.g;

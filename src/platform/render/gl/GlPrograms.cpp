@@ -74,6 +74,7 @@ GlRenderer::Impl::Program* GlRenderer::Impl::program(uint32_t variant) {
   defs += "#define FOG_MODE " + std::to_string(variantFog(variant)) + "\n";
   defs += "#define NUM_DIR " + std::to_string(variantDirs(variant)) + "\n";
   defs += "#define NUM_LOCAL " + std::to_string(variantLocals(variant)) + "\n";
+  defs += "#define NUM_SPOT " + std::to_string(variantSpots(variant)) + "\n";
   // Where the work is done (see forward.vert): per vertex, or per pixel with the world
   // position where lights, highlights, reflections or fog read it.
   bool lit = !(variant & kUnlit);
@@ -87,6 +88,7 @@ GlRenderer::Impl::Program* GlRenderer::Impl::program(uint32_t variant) {
   }
   std::string err;
   Program p;
+  ++stats.programsBuilt;
   p.id = link(header() + defs + vertSrc, header() + defs + fragSrc, err);
   if (!p.id) {
     log::error("renderer: " + err);

@@ -19,6 +19,7 @@ struct RenderStats {
   int batchedPieces = 0;  // renderers drawn inside merged static batches
   int batchRebuilds = 0;  // merged meshes rebuilt this frame (something under a batch changed)
   int cameras = 0;
+  int programsBuilt = 0;  // shader variants compiled this frame (none once warmed up)
 };
 
 class GlRenderer final : public RenderBackend {

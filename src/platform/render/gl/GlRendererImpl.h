@@ -62,6 +62,7 @@ enum Variant : uint32_t {
   kLocalShift = 14,  // 3 bits: index into kLocalCounts
   kVertexShaded = 1 << 17,  // all but the texture per vertex (see forward.vert)
   kAddTerm = 1 << 18,       // vertex shaded, with emission or fog added to the texel
+  kSpotShift = 19,          // 2 bits: how many of the point and spot lights are spots
 };
 // Point and spot light counts a variant is built for; a draw takes the next one up and fills
 // the rest with dark lights, so few variants cover every case.
@@ -72,12 +73,14 @@ inline int localBucket(int n) {
   while (kLocalCounts[b] < n) ++b;
   return b;
 }
-inline uint32_t lightBits(int dirs, int locals) {
-  return uint32_t(dirs) << kDirShift | uint32_t(localBucket(locals)) << kLocalShift;
+inline uint32_t lightBits(int dirs, int locals, int spots) {
+  return uint32_t(dirs) << kDirShift | uint32_t(localBucket(locals)) << kLocalShift | uint32_t(spots) << kSpotShift;
 }
+constexpr int kMaxSpots = 3;
 inline int variantDirs(uint32_t v) { return int(v >> kDirShift & 3); }
 inline int variantLocals(uint32_t v) { return kLocalCounts[v >> kLocalShift & 7]; }
 inline int variantFog(uint32_t v) { return int(v >> kFogShift & 3); }
+inline int variantSpots(uint32_t v) { return int(v >> kSpotShift & 3); }
 
 struct Vertex {
   float pos[3];
@@ -172,7 +175,7 @@ struct DrawItem {
   float sortDepth = 0;
   // The lights that reach it (indices into the frame's lights, directional ones first), chosen
   // per camera before sorting.
-  uint8_t dirLights = 0, localLights = 0;
+  uint8_t dirLights = 0, localLights = 0, spotLights = 0;  // spots lead the local lights
   uint8_t lights[kMaxLights] = {};
   Color color{1, 1, 1, 1};
   Color emission{0, 0, 0, 1};
