@@ -22,6 +22,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Report.h"
+#include "platform/render/Font.h"
 #include "platform/render/Image.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -75,6 +76,8 @@ bool WindowHost::open(const WindowOptions& o, std::string& err) {
 #if defined(__SANITIZE_ADDRESS__)
   keepGlDriverMapped();
 #endif
+  // The text's glyphs bake on another core while the window and GL start.
+  Font::prewarm(Font::defaultPath());
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is finger 0 already; no copies
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
