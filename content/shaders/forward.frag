@@ -67,38 +67,50 @@ uniform vec4 u_localDir[NUM_LOCAL];    // spot axis, w cosine of the half cone (
 out vec4 o_color;
 
 #if NUM_LOCAL > 0
-// The point and spot lights at a pixel (spots first, then points). Only pixels a light
-// reaches do its work: a software rasteriser skips the branch for blocks of pixels where none
-// does.
+// One point or spot light at a pixel. Only pixels the light reaches do its work: a software
+// rasteriser skips the branch for blocks of pixels where none does.
+void addLocal(int i, bool spot, vec3 n, vec3 world, inout vec3 diffuse
+#ifdef SPECULAR
+              , vec3 v, float power, inout vec3 specular
+#endif
+) {
+  vec3 lv = u_localPos[i].xyz - world;
+  float d2 = dot(lv, lv);
+  float w = u_localPos[i].w;
+  if (d2 * w * w < 1.0) {
+    float inv = inversesqrt(max(d2, 1e-8));
+    vec3 l = lv * inv;
+    float f = 1.0 - d2 * inv * w;  // 1 - distance / range
+    float att = f * (0.5 + 0.5 * f);
+    if (spot) {
+      // The cone's edge softens over its outer quarter.
+      float t = clamp((dot(-l, u_localDir[i].xyz) - u_localDir[i].w) * u_localColor[i].w, 0.0, 1.0);
+      att *= t * t * (3.0 - 2.0 * t);
+    }
+    // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
+    // pools show, as a player expects from a headlight at night.
+    float ndl = max(dot(n, l) * 0.625 + 0.375, 0.0);
+    diffuse += u_localColor[i].rgb * (ndl * att);
+#ifdef SPECULAR
+    if (ndl > 0.0) specular += u_localColor[i].rgb * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess * att;
+#endif
+  }
+}
+
+// The point and spot lights at a pixel: the spots first, then the points.
 vec3 localLight(vec3 n, vec3 world
 #ifdef SPECULAR
                 , vec3 v, float power, inout vec3 specular
 #endif
 ) {
   vec3 diffuse = vec3(0.0);
-  for (int i = 0; i < NUM_LOCAL; ++i) {
-    vec3 lv = u_localPos[i].xyz - world;
-    float d2 = dot(lv, lv);
-    float w = u_localPos[i].w;
-    if (d2 * w * w < 1.0) {
-      float inv = inversesqrt(max(d2, 1e-8));
-      vec3 l = lv * inv;
-      float f = 1.0 - d2 * inv * w;  // 1 - distance / range
-      float att = f * (0.5 + 0.5 * f);
-      if (i < NUM_SPOT) {
-        // The cone's edge softens over its outer quarter.
-        float t = clamp((dot(-l, u_localDir[i].xyz) - u_localDir[i].w) * u_localColor[i].w, 0.0, 1.0);
-        att *= t * t * (3.0 - 2.0 * t);
-      }
-      // Lamps and headlights reach the road at grazing angles: wrapped lighting lets their
-      // pools show, as a player expects from a headlight at night.
-      float ndl = max(dot(n, l) * 0.625 + 0.375, 0.0);
-      diffuse += u_localColor[i].rgb * (ndl * att);
 #ifdef SPECULAR
-      if (ndl > 0.0) specular += u_localColor[i].rgb * pow(max(dot(n, normalize(l + v)), 0.0), power) * u_shininess * att;
+#define LOCAL_ARGS n, world, diffuse, v, power, specular
+#else
+#define LOCAL_ARGS n, world, diffuse
 #endif
-    }
-  }
+  for (int i = 0; i < NUM_SPOT; ++i) addLocal(i, true, LOCAL_ARGS);
+  for (int i = NUM_SPOT; i < NUM_LOCAL; ++i) addLocal(i, false, LOCAL_ARGS);
   return diffuse;
 }
 #endif
