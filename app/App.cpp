@@ -16,6 +16,8 @@
 #include "platform/window/WindowHost.h"
 #include "platform/physics/BulletPhysics.h"
 #include "market/ServiceObjects.h"
+#include "platform/device/Device.h"
+#include "services/ServiceObjects.h"
 
 namespace sk {
 
@@ -23,8 +25,8 @@ namespace {
 constexpr const char* kDefaultScene = "SceneInGame";
 constexpr double kDefaultHeadlessSeconds = 60;
 
-bool writeReport(const std::string& path, long frames, double simSeconds, double wallSeconds) {
-  nlohmann::json j = report::build();
+bool writeReport(const Engine& engine, const std::string& path, long frames, double simSeconds, double wallSeconds) {
+  nlohmann::json j = report::build(engine);
   j["frames"] = frames;
   j["sim_seconds"] = simSeconds;
   j["wall_seconds"] = wallSeconds;
@@ -34,14 +36,21 @@ bool writeReport(const std::string& path, long frames, double simSeconds, double
 
 int runApp(const Options& o) {
   auto wallStart = std::chrono::steady_clock::now();
-  Engine engine(o.contentDir.empty() ? std::string(SK_CONTENT_DIR) : o.contentDir);
+  // The console keeps to what a player must know; the log file has every line.
+  log::setConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Notice);
+  Engine engine(o.contentDir.empty() ? files::shippedContentDir() : o.contentDir);
+  log::info("content: " + engine.content().root());
   installAudio(engine);
   installPhysics(engine);
-  report::enable(!o.reportFile.empty());
+  report::enable(engine, !o.reportFile.empty());
 
   std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
   engine.setDataDir(dataDir);
   if (!files::makeDirs(dataDir)) log::warning("cannot create the data folder " + dataDir + "; nothing will be saved");
+  if (!log::openFile(dataDir)) log::warning("cannot write the log file in " + dataDir);
+  struct CloseLog {
+    ~CloseLog() { log::closeFile(); }
+  } closeLog;
   engine.prefs().open(files::join(dataDir, "prefs.sqlite"));
   engine.random().seed(o.seed.value_or(uint64_t(std::chrono::system_clock::now().time_since_epoch().count())));
 
@@ -77,7 +86,7 @@ int runApp(const Options& o) {
   bool windowed = !o.headless;
   std::string why;
   if (windowed && !WindowHost::displayAvailable(&why)) {
-    log::info("no display (" + why + "); running headless");
+    log::notice("no display (" + why + "); running headless");
     windowed = false;
   }
   std::unique_ptr<WindowHost> window;
@@ -102,8 +111,16 @@ int runApp(const Options& o) {
   // The night scene is ridden with the night settings (headlights on), as the menus pair them.
   if (o.scene == "SceneInGameNight") effective.night = true;
   applyGameOptions(effective, engine);
-  // The plugin bridge, the inventory and the purchase manager live for the whole run.
+  // A launch from a notification carries its name, as the phone's launch request does.
+  if (!o.openedFromNotification.empty())
+    device::currentActivity().intentExtras[device::DesktopNotificationService::kNameArgument] = o.openedFromNotification;
+  // A player at the screen gets store pages in the desktop's browser.
+  if (windowed)
+    if (auto* opener = device::desktopUrlOpener()) opener->setProgram("xdg-open");
+  // The plugin bridge, the inventory and the purchase manager live for the whole run, and so
+  // do the notification bridge, the leaderboard reporter and the cross-promotion list.
   Market::createServiceObjects(engine);
+  Services::createServiceObjects(engine);
   std::string scene = !o.scene.empty() ? o.scene : o.night ? "SceneInGameNight" : kDefaultScene;
   try {
     engine.loadSceneNow(scene);
@@ -138,7 +155,7 @@ int runApp(const Options& o) {
   if (shotFailed) std::fprintf(stderr, "skarnorid: cannot write the screenshot %s\n", o.screenshotFile.c_str());
 
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  if (!o.reportFile.empty() && !writeReport(o.reportFile, frames, engine.time().time, wall)) {
+  if (!o.reportFile.empty() && !writeReport(engine, o.reportFile, frames, engine.time().time, wall)) {
     std::fprintf(stderr, "skarnorid: cannot write the report %s\n", o.reportFile.c_str());
     return 1;
   }

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Names.h"
 #include "motorcycle/ConfigCar.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "world/IACarController.h"
 #include "platform/physics/Contact.h"
 #include "world/IaCarBlockController.h"
@@ -44,11 +45,11 @@ Sighting sight(Collider& c) {
   if (c.isTrigger) return s;
   GameObject& owner = bodyObject(c);
   GameObject& root = c.transform().root()->gameObject();
-  if (root.compareTag("IACarBlock")) s.block = root.getComponent<IaCarBlockController>();
+  if (root.compareTag(tags::kIACarBlock)) s.block = root.getComponent<IaCarBlockController>();
   if (auto* traffic = owner.getComponent<IACarController>(); traffic && traffic->getIsActive() && !traffic->getCollision())
     s.traffic = traffic;
-  s.crossing = owner.compareTag("cow") || owner.name == "Transversal Car";
-  s.obstacle = owner.compareTag("IACar") || s.crossing || root.compareTag("IACarBlock");
+  s.crossing = owner.compareTag(tags::kCow) || owner.name == names::kTransversalCar;
+  s.obstacle = owner.compareTag(tags::kIACar) || s.crossing || root.compareTag(tags::kIACarBlock);
   return s;
 }
 
@@ -101,9 +102,22 @@ void Autopilot::describe(Fields<Autopilot>& f) {
 float Autopilot::brakeDecel(const CarController& car) {
   float force = car.breakSystem.breakForce();
   // The same figures the drive step brakes with.
-  if (!car.gameObject().compareTag("PlayerCar")) return 2.f * force;
+  if (!car.gameObject().compareTag(tags::kPlayerCar)) return 2.f * force;
   const ConfigCar* config = car._configCar.get();
   return force * (config ? config->BreakForce() : 1.f);
+}
+
+void Autopilot::awake() {
+  // Room for a crowded road ahead, so that riding frames grow none of the lists.
+  constexpr size_t kObstacles = 128;
+  const size_t steps = size_t(planSteps());
+  obstacles_.reserve(kObstacles);
+  lastObstacles_.reserve(kObstacles);
+  goals_.reserve(kObstacles);
+  hits_.reserve(2 * kObstacles);
+  track_.reserve((steps + 1) * kObstacles);
+  near_.reserve((steps + 1) * kObstacles);
+  nearFrom_.reserve(steps + 2);
 }
 
 void Autopilot::survey(Vec3 p, float range) {
@@ -327,8 +341,8 @@ void Autopilot::drive(CarController& car) {
   in.horizontal = 0;
   in.nitro = false;
 
-  Game* game = car._game.get();
-  lanes_ = LaneGeometry::of(game);
+  RunLink* game = car._game.get();
+  lanes_ = LaneGeometry::of(car.world(), game);
   const int n = lanes_.laneCount;
   const float w = lanes_.roadWidth, laneW = lanes_.laneWidth();
   bool riding = true;

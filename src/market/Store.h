@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Links.h"
 #include "market/Currency.h"
 #include "market/Event.h"
 #include "market/ITransaction.h"
@@ -32,7 +33,7 @@ struct Catalogue {
   std::vector<std::shared_ptr<TicketCar>> cars;
 };
 
-class Store : public Component {
+class Store : public Component, public OwnedItems {
   SK_COMPONENT(Store)
 
  public:
@@ -101,7 +102,8 @@ class Store : public Component {
   void unlockAll(ITransaction* transaction = nullptr);
   void removeAds(ITransaction* transaction = nullptr);
   void checkAllTicketsPurchased();
-  void resetStore();
+  void resetStore() override;
+  bool ownsUnlockAll() const override;
 
   // Restoring platform purchases.
   void restoreTransactions();

@@ -16,10 +16,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Backends.h"
 #include "platform/Component.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Object.h"
 #include "platform/Prefs.h"
@@ -33,7 +35,7 @@ class Content;
 
 class Engine {
  public:
-  explicit Engine(std::string contentDir = SK_CONTENT_DIR);
+  explicit Engine(std::string contentDir = files::shippedContentDir());
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -49,6 +51,23 @@ class Engine {
   Content& content() { return *content_; }
   std::string dataDir() const { return dataDir_; }
   void setDataDir(const std::string& dir) { dataDir_ = dir; }
+
+  // State and helpers that belong to this engine rather than to the process (figures a report
+  // reads, registries of live components, the web client): one T per engine, made on first use
+  // (with the engine as its constructor's argument when it takes one), gone after the engine's
+  // objects, so two engines in one process never share it.
+  template <class T>
+  T& local() {
+    static const size_t slot = nextLocalSlot();
+    if (slot >= locals_.size()) locals_.resize(slot + 1);
+    auto& p = locals_[slot];
+    if (!p) p = std::make_unique<LocalHolder<T>>(*this);
+    return static_cast<LocalHolder<T>&>(*p).value;
+  }
+  template <class T>
+  const T& local() const {
+    return const_cast<Engine*>(this)->local<T>();
+  }
 
   PhysicsBackend& physics() { return *physics_; }
   RenderBackend& renderer() { return *renderer_; }
@@ -85,8 +104,8 @@ class Engine {
     return found;
   }
   const std::vector<GameObject*>& roots() const { return roots_; }
-  // Grows whenever an object is created or objects are destroyed (benchmarks tell apart the
-  // frames that build or clear part of the world).
+  // Grows whenever an object or a component is created or objects or components are destroyed
+  // (benchmarks tell apart the frames that build or clear part of the world).
   uint64_t objectChurn() const { return objectChurn_; }
   // Depth-first over the live hierarchy; stop by returning false.
   void visit(const std::function<bool(GameObject&)>& f) const;
@@ -121,6 +140,7 @@ class Engine {
     double remaining = 0;
     float repeat = -1;
     std::function<void()> fn;
+    Handle<GameObject> doomed;  // a delayed destroy: keyed to no component, held without a closure
   };
   std::vector<Delayed>& delayedCalls() { return delayed_; }
   // A lasting copy of a call name (one per distinct name for the life of the process).
@@ -134,6 +154,20 @@ class Engine {
   void stopRoutines(Component& owner, int id /* 0 = all */);
 
  private:
+  struct LocalBase {
+    virtual ~LocalBase() = default;
+  };
+  template <class T>
+  struct LocalHolder : LocalBase {
+    explicit LocalHolder(Engine& e) : value(make(e)) {}
+    static T make(Engine& e) {
+      if constexpr (std::is_constructible_v<T, Engine&>) return T(e);
+      else return T{};
+    }
+    T value;
+  };
+  static size_t nextLocalSlot();
+
   // Ticks one phase (0 fixed, 1 frame, 2 after-frame) in creation order; components whose type
   // does not override it drop out of that phase's list.
   void runLifecycle(int phase, void (Component::*fn)());
@@ -148,6 +182,8 @@ class Engine {
   void enableTree(GameObject& o, bool enable);
   void clearScene();
 
+  // First, so it outlives the objects: components reach their engine's state while they go.
+  std::vector<std::unique_ptr<LocalBase>> locals_;
   std::unique_ptr<Content> content_;
   Time time_;
   Input input_;
@@ -169,6 +205,7 @@ class Engine {
   mutable std::deque<std::vector<GameObject*>> visitStacks_;
   mutable size_t visitDepth_ = 0;   // per phase: those that may still have work, creation order
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;  // the start pass running now
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<Delayed> delayed_;

@@ -113,6 +113,19 @@ std::string defaultDataDir() {
   return join(join(home && *home ? home : ".", ".local/share"), "skarnorid");
 }
 
+const std::string& shippedContentDir() {
+  static const std::string dir = [] {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      fs::path installed = exe.parent_path().parent_path() / "share" / "skarnorid" / "content";
+      if (fs::is_directory(installed, ec)) return installed.string();
+    }
+    return std::string(SK_CONTENT_DIR);
+  }();
+  return dir;
+}
+
 std::string join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   return (fs::path(dir) / name).string();

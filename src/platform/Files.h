@@ -17,6 +17,9 @@ bool remove(const std::string& path);
 bool makeDirs(const std::string& dir);
 // $XDG_DATA_HOME/skarnorid, else ~/.local/share/skarnorid.
 std::string defaultDataDir();
+// The game's own content folder: beside the installed program (<prefix>/share/skarnorid/content)
+// when it is there, else the source tree's, for a program run from its build folder.
+const std::string& shippedContentDir();
 std::string join(const std::string& dir, const std::string& name);
 
 }  // namespace sk::files

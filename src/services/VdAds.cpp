@@ -67,6 +67,7 @@ void VdAds::describe(Fields<VdAds>& f) {
 
 void VdAds::awake() {
   if (!keepFirstInstance(this)) return;
+  installRemoteProperties(this);
   _vdListeners.clear();
   _crossPromotionInitialized = false;
 }

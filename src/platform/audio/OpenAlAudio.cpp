@@ -1,5 +1,7 @@
 #include "platform/audio/OpenAlAudio.h"
 
+#include <dlfcn.h>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -27,10 +29,28 @@ constexpr float kMinPitch = 0.001f;
 constexpr float kMaxPitch = 10.f;
 }  // namespace
 
+namespace {
+// ALSA's library, which OpenAL Soft loads for its ALSA back end, writes every step of a failed
+// open (no card at all, for one) to stderr, many lines of it; the game says once that it plays
+// silently instead. The handler is the library's own process-wide setting.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsa() {
+  if (log::consoleLevel() <= LogLevel::Info) return;  // asked to see everything
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);  // stays loaded, as OpenAL keeps it
+  if (!lib) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&silentAlsaError);
+}
+}  // namespace
+
 std::unique_ptr<OpenAlAudio> OpenAlAudio::create(const Options& o, std::string* why) {
   // OpenAL Soft prints driver failures to stderr; a missing sound card is normal here and
   // reported once by installAudio instead. ALSOFT_LOGLEVEL set by the user still wins.
   setenv("ALSOFT_LOGLEVEL", "0", 0);
+  quietAlsa();
   auto fail = [&](const std::string& w) {
     if (why) *why = w;
     return nullptr;
@@ -58,6 +78,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::create(const Options& o, std::string* 
   }
   a->device_ = d;
   a->context_ = c;
+  a->slots_.reserve(128);
+  a->freeSources_.reserve(128);
   alcMakeContextCurrent(c);
   if (!o.loopback) {
     ALCint f = 0;
@@ -75,7 +97,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::create(const Options& o, std::string* 
 OpenAlAudio::~OpenAlAudio() {
   if (!context_) return;
   makeCurrent();
-  for (auto& [id, s] : slots_) {
+  for (Slot& s : slots_) {
     alSourceStop(s.source);
     alDeleteSources(1, &s.source);
   }
@@ -135,10 +157,16 @@ unsigned OpenAlAudio::takeSource() {
   return s;
 }
 
-void OpenAlAudio::releaseSlot(Slot& s) {
+void OpenAlAudio::releaseSlot(const Slot& s) {
   alSourceStop(s.source);
   alSourcei(s.source, AL_BUFFER, 0);
   freeSources_.push_back(s.source);
+}
+
+void OpenAlAudio::prepare(const std::shared_ptr<const AudioClip>& clip) {
+  if (!clip) return;
+  makeCurrent();
+  bufferFor(clip);
 }
 
 void OpenAlAudio::update(Engine& engine) {
@@ -173,18 +201,18 @@ void OpenAlAudio::update(Engine& engine) {
     float pitch = std::clamp(s->pitch, kMinPitch, kMaxPitch);
 
     for (const AudioSource::Voice& v : voices) {
-      auto it = slots_.find(v.id);
-      bool fresh = it == slots_.end();
+      auto it = std::lower_bound(slots_.begin(), slots_.end(), v.id, [](const Slot& s, uint64_t id) { return s.voice < id; });
+      bool fresh = it == slots_.end() || it->voice != v.id;
       if (fresh) {
         ALuint buf = bufferFor(v.clip);
         if (!buf) continue;
         ALuint src = takeSource();
         if (!src) continue;
-        it = slots_.emplace(v.id, Slot{src, 0}).first;
+        it = slots_.insert(it, Slot{v.id, src, 0});
         alSourcei(src, AL_BUFFER, ALint(buf));
         alSourcef(src, AL_SEC_OFFSET, float(v.position));
       }
-      Slot& slot = it->second;
+      Slot& slot = *it;
       slot.seenFrame = frame_;
       ALuint src = slot.source;
       alSourcei(src, AL_LOOPING, !v.oneShot && s->loop ? AL_TRUE : AL_FALSE);
@@ -204,14 +232,13 @@ void OpenAlAudio::update(Engine& engine) {
   }
 
   // Voices that ended, were stopped or whose source went away.
-  for (auto it = slots_.begin(); it != slots_.end();) {
-    if (it->second.seenFrame != frame_) {
-      releaseSlot(it->second);
-      it = slots_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  slots_.erase(std::remove_if(slots_.begin(), slots_.end(),
+                              [&](const Slot& s) {
+                                if (s.seenFrame == frame_) return false;
+                                releaseSlot(s);
+                                return true;
+                              }),
+               slots_.end());
 
   if (loopback_) {
     static auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(dev(device_), "alcRenderSamplesSOFT"));
@@ -234,13 +261,14 @@ bool installAudio(Engine& engine) {
   std::string why;
   auto backend = OpenAlAudio::create({}, &why);
   if (!backend) {
-    log::info("audio: " + why + "; playing silently");
+    log::notice("audio: " + why + "; playing silently");
     engine.setAudio(std::make_unique<NullAudio>());
     engine.audio().setListenerVolume(volume);
     return false;
   }
   backend->setListenerVolume(volume);
   engine.setAudio(std::move(backend));
+  AudioSource::prepareKnownClips(engine);
   return true;
 }
 

@@ -375,6 +375,7 @@ struct GlRenderer::Impl {
   void freeMesh(GpuMesh& g);
   Texture makeTexture(const Image& img, bool mips);
   const Texture& texture(const std::string& name);
+  const Texture& runtimeTexture(const std::string& name);
   GLuint fontTexture(Font& f);
 
   // ---- lights (GlLights) ----

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/gl/GlRendererImpl.h"
 
 namespace sk {
@@ -170,6 +171,7 @@ GlRenderer::Impl::Texture GlRenderer::Impl::makeTexture(const Image& img, bool m
 
 const GlRenderer::Impl::Texture& GlRenderer::Impl::texture(const std::string& name) {
   if (name.empty()) return white;
+  if (Sprite::isRuntimeTexture(name)) return runtimeTexture(name);
   auto it = textures.find(name);
   if (it != textures.end()) return it->second;
   std::string path = name[0] == '/' ? name : files::join(files::join(root, "textures"), name);
@@ -179,6 +181,21 @@ const GlRenderer::Impl::Texture& GlRenderer::Impl::texture(const std::string& na
     return textures[name] = white;
   }
   return textures[name] = makeTexture(img, true);
+}
+
+// A picture made while the game runs: uploaded once, let go when its sprite is gone.
+const GlRenderer::Impl::Texture& GlRenderer::Impl::runtimeTexture(const std::string& name) {
+  auto img = Sprite::runtimeImage(name);
+  auto it = textures.find(name);
+  if (!img) {
+    if (it != textures.end()) {
+      if (it->second.id != white.id) gl::DeleteTextures(1, &it->second.id);
+      textures.erase(it);
+    }
+    return white;
+  }
+  if (it != textures.end()) return it->second;
+  return textures[name] = makeTexture(*img, true);
 }
 
 GLuint GlRenderer::Impl::fontTexture(Font& f) {

@@ -10,8 +10,8 @@
 
 #include "App.h"
 #include "CommandLine.h"
-#include "RenderTestUtil.h"
 #include "platform/Report.h"
+#include "platform/render/RenderTestUtil.h"
 #include "platform/device/Device.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/render/Camera.h"
