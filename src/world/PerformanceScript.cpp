@@ -56,7 +56,7 @@ void PerformanceScript::evaluate() {
   if (m_lod == -1) {
     m_lod = CalculateLOD(m_promFPS);
     // What a slow machine gave up is part of any figure measured on it.
-    if (report::enabled()) report::append("detail_level", m_lod);
+    if (report::enabled(engine())) report::append(engine(), "detail_level", m_lod);
   }
   Filter(m_lod, LODObject::all());
   m_sumFPS = 0;

@@ -284,14 +284,14 @@ TEST_F(RunFrame, F12SavesAScreenshotInTheDataFolder) {
 // A window run asked for a report says how it went: frames, frame times, the start and memory.
 TEST_F(RunFrame, AWindowRunReportsItsFramesStartAndMemory) {
   engine->loadSceneNow("SceneInGame");
-  report::clear();
-  report::enable(true);
+  report::clear(*engine);
+  report::enable(*engine, true);
   WindowRunOptions o;
   o.seconds = 0.3;
   long frames = host->run(o);
-  nlohmann::json r = report::build();
-  report::enable(false);
-  report::clear();
+  nlohmann::json r = report::build(*engine);
+  report::enable(*engine, false);
+  report::clear(*engine);
   ASSERT_TRUE(r.contains("window"));
   const nlohmann::json& w = r["window"];
   EXPECT_EQ(w["frames"].get<long>(), frames);

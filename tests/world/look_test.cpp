@@ -192,12 +192,12 @@ TEST_F(Monitor, ASlowDeviceLosesAllDetailAndLaterObjectsFollow) {
 
 TEST_F(Monitor, TheLevelItPicksIsInTheRunReport) {
   // What a slow machine gave up shows next to any figure measured on it.
-  report::clear();
-  report::enable(true);
+  report::clear(engine);
+  report::enable(engine, true);
   for (int i = 0; i < 25 * 3; ++i) engine.frame(1.f / 25.f);
-  nlohmann::json r = report::build();
-  report::enable(false);
-  report::clear();
+  nlohmann::json r = report::build(engine);
+  report::enable(engine, false);
+  report::clear(engine);
   ASSERT_TRUE(r.contains("detail_level"));
   EXPECT_EQ(r["detail_level"], nlohmann::json::array({1}));
 }

@@ -246,21 +246,21 @@ long WindowHost::run(const WindowRunOptions& o) {
   bool open = true;
   float dt = 1.f / 60.f;  // the first frame has no measured time yet
   std::vector<float> frameMs;
-  if (report::enabled()) frameMs.reserve(size_t(std::max(o.seconds, 1.0) * 120));
+  if (report::enabled(e_)) frameMs.reserve(size_t(std::max(o.seconds, 1.0) * 120));
   while (open && !e_.quitRequested()) {
     bool lastFrame = o.seconds > 0 && elapsed + dt >= o.seconds;
     open = step(dt, nullptr, lastFrame ? o.screenshotPath : std::string());
-    if (frames == 0 && report::enabled()) report::set("start_to_first_frame_s", secondsSinceProcessStart());
+    if (frames == 0 && report::enabled(e_)) report::set(e_, "start_to_first_frame_s", secondsSinceProcessStart());
     ++frames;
     auto now = std::chrono::steady_clock::now();
     double real = std::chrono::duration<double>(now - last).count();
     last = now;
     elapsed += real;
-    if (report::enabled() && frames > 1) frameMs.push_back(float(real * 1000));
+    if (report::enabled(e_) && frames > 1) frameMs.push_back(float(real * 1000));
     if (lastFrame) break;
     dt = std::min(float(real), kLongestFrame);
   }
-  if (report::enabled()) reportFrames(frameMs, elapsed);
+  if (report::enabled(e_)) reportFrames(frameMs, elapsed);
   return frames;
 }
 
@@ -297,7 +297,7 @@ void WindowHost::reportFrames(std::vector<float>& frameMs, double seconds) {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   w["peak_rss_mib"] = double(ru.ru_maxrss) / 1024.0;  // Linux gives KiB
-  report::set("window", w);
+  report::set(e_, "window", w);
 }
 
 }  // namespace sk
