@@ -41,6 +41,7 @@ constexpr float kFrame = 1.f / 60.f;
 // Seconds into the seeded run (seed 5) where the frames are drawn: fields, a city, a tunnel.
 constexpr double kPlaces[] = {6, 40, 114};
 constexpr int kFramesPerPlace = 150;
+constexpr int kSettleFrames = 10;
 
 struct Ride {
   std::filesystem::path dir;
@@ -73,6 +74,8 @@ struct Ride {
     if (const char* sz = getenv("SK_BENCH_SIZE")) std::sscanf(sz, "%dx%d", &o.width, &o.height);
     o.hidden = true;
     o.vsync = false;
+    // As the game's window does: variants drawn by earlier runs are built before they are needed.
+    o.variantCache = WindowHost::defaultVariantCache();
     std::string err;
     if (!host->open(o, err)) return;
     engine->loadSceneNow(night ? "SceneInGameNight" : "SceneInGame");
@@ -126,9 +129,16 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
     if (frames % kFramesPerPlace == 0) {
       state.PauseTiming();
       ride.rideTo(kPlaces[place % std::size(kPlaces)]);
+      r->setSkipping(!draw);
+      // What the ride not drawn left to build (the batches of every segment passed) is built
+      // in frames of its own: riding drawn, they come one at a time.
+      for (int i = 0; i < kSettleFrames; ++i) {
+        ride.host->step(kFrame);
+        ride.simSeconds += kFrame;
+      }
+      gl::Finish();
       if (const char* shots = getenv("SK_BENCH_SHOTS"))
         ride.host->step(kFrame, nullptr, std::string(shots) + (night ? "/night_" : "/day_") + std::to_string(place) + ".png");
-      r->setSkipping(!draw);
       ++place;
       state.ResumeTiming();
     }

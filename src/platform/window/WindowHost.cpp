@@ -141,6 +141,7 @@ bool WindowHost::open(const WindowOptions& o, std::string& err) {
 
   auto r = std::make_unique<GlRenderer>(e_.content().root(), gles_);
   if (!r->init(err)) return false;
+  if (!o.variantCache.empty()) r->setVariantCache(o.variantCache);
   renderer_ = r.get();
   e_.setRenderer(std::move(r));
 
@@ -262,6 +263,17 @@ long WindowHost::run(const WindowRunOptions& o) {
   }
   if (report::enabled(e_)) reportFrames(frameMs, elapsed);
   return frames;
+}
+
+std::string WindowHost::defaultVariantCache() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  std::string dir = cache && *cache ? cache : "";
+  if (dir.empty()) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return "";
+    dir = files::join(home, ".cache");
+  }
+  return files::join(files::join(dir, "skarnorid"), "render-variants.txt");
 }
 
 double WindowHost::secondsSinceProcessStart() {

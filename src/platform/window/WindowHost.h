@@ -22,6 +22,7 @@ struct WindowOptions {
   bool hidden = false;  // tests and offscreen captures
   bool vsync = true;
   bool desktopGlFirst = false;  // try GL 3.3 core before GL ES 3.0 (tests of the fallback)
+  std::string variantCache;     // where the renderer remembers its shader variants (empty: nowhere)
   std::string title = "Skarnorid";
 };
 
@@ -53,6 +54,8 @@ class WindowHost {
   // peak_rss_mib.
   long run(const WindowRunOptions& o);
   static double secondsSinceProcessStart();
+  // $XDG_CACHE_HOME/skarnorid/render-variants.txt, else under ~/.cache (empty without either).
+  static std::string defaultVariantCache();
   // One frame of dt seconds: events, the engine's frame, then (before the swap) the capture
   // or screenshot if asked for, then the swap. False once the window was closed.
   bool step(float dt, Image* capture = nullptr, const std::string& screenshotPath = "");

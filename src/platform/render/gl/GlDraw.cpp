@@ -36,6 +36,7 @@ void GlRenderer::Impl::draw(DrawItem& it) {
   }
   bindTexture(it.texture ? it.texture : white.id);
   setBlend(it.additive ? 2 : (it.blended ? 1 : 0));
+  noteDrawn(it.program, curBlend);
   setDepthWrite(!it.blended && !it.noDepthWrite);
   setCull(!it.noCull && !(it.variant & kDoubleSided));
   setFront(it.mirrored);

@@ -1,7 +1,11 @@
 // Shader programs: the forward shader's variants (built from #defines on first use) and the
 // per-camera uniforms each program is given once per camera.
+#include <chrono>
+#include <cstdio>
+#include <sstream>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/gl/GlRendererImpl.h"
@@ -160,6 +164,104 @@ uint32_t GlRenderer::Impl::variantOf(const Material& m, bool textured, bool addi
   if (additive) v |= kAdditive;
   if (!(v & kUnlit) && m.shininess > 0) v |= kSpecular;
   return v;
+}
+
+// ---- variants remembered between runs ----
+
+namespace {
+constexpr const char* kVariantHeader = "skarnorid render variants";
+constexpr size_t kMaxRemembered = 256;
+}  // namespace
+
+void GlRenderer::Impl::loadVariantCache() {
+  auto text = files::read(variantCache);
+  if (!text) return;
+  std::istringstream in(*text);
+  std::string line;
+  std::getline(in, line);
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(sourceHash));
+  // Another version of the shaders or another driver: the list says nothing about this one.
+  if (line != std::string(kVariantHeader) + " " + hash) return;
+  while (std::getline(in, line) && drawnVariants.size() < kMaxRemembered) {
+    unsigned program = 0;
+    int blend = 0;
+    if (std::sscanf(line.c_str(), "%x %d", &program, &blend) != 2 || blend < 0 || blend > 2) continue;
+    if (drawnVariants.insert({program, blend}).second) toWarm.push_back({program, blend});
+  }
+}
+
+void GlRenderer::Impl::saveVariantCache() {
+  if (variantCache.empty() || !variantsChanged) return;
+  char line[64];
+  std::snprintf(line, sizeof line, "%s %016llx\n", kVariantHeader, static_cast<unsigned long long>(sourceHash));
+  std::string text = line;
+  for (const DrawnVariant& v : drawnVariants) {
+    std::snprintf(line, sizeof line, "%x %d\n", v.program, v.blend);
+    text += line;
+  }
+  size_t slash = variantCache.rfind('/');
+  if (slash != std::string::npos) files::makeDirs(variantCache.substr(0, slash));
+  // A cache: if it cannot be written, the next start only builds its variants later.
+  files::writeAtomic(variantCache, text);
+}
+
+void GlRenderer::Impl::noteDrawn(uint32_t program, int blend) {
+  if (variantCache.empty() || drawnVariants.size() >= kMaxRemembered) return;
+  if (drawnVariants.insert({program, blend}).second) variantsChanged = true;
+}
+
+void GlRenderer::Impl::warmUp(double budgetMs) {
+  if (toWarm.empty()) return;
+  auto start = std::chrono::steady_clock::now();
+  while (!toWarm.empty()) {
+    warm(toWarm.back());
+    toWarm.pop_back();
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs) break;
+  }
+}
+
+void GlRenderer::Impl::warm(const DrawnVariant& v) {
+  Program* p = program(v.program);
+  if (!p) return;
+  if (!warmMesh.vao) {
+    // At the far plane, where the cleared depth already is: drawn with the test a real draw
+    // uses, it writes no pixel.
+    Vertex corner[3] = {};
+    float at[3][2] = {{1, 1}, {0.99f, 1}, {1, 0.99f}};
+    for (int i = 0; i < 3; ++i) {
+      corner[i].pos[0] = at[i][0];
+      corner[i].pos[1] = at[i][1];
+      corner[i].pos[2] = 1;
+      corner[i].normal[1] = 1;
+      corner[i].color[0] = corner[i].color[1] = corner[i].color[2] = corner[i].color[3] = 1;
+    }
+    upload(warmMesh, std::vector<Vertex>(corner, corner + 3), {0, 1, 2}, false);
+  }
+  if (!warmFont) {
+    // The font atlas's format and filtering, so text variants are built as text draws them.
+    uint8_t texel = 0;
+    gl::GenTextures(1, &warmFont);
+    bindTexture(warmFont);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &texel);
+  }
+  useProgram(*p);
+  Mat4 identity;
+  gl::UniformMatrix4fv(p->viewProj, 1, GL_FALSE, identity.data());
+  gl::UniformMatrix4fv(p->model, 1, GL_FALSE, identity.data());
+  p->cameraSerial = -1;  // the next camera sets its own
+  bindTexture(v.program & kSdf ? warmFont : (v.program & kTextured) ? glow.id : white.id);
+  setBlend(v.blend);
+  setDepthWrite(v.blend == 0);
+  setCull(true);
+  setFront(false);
+  bindVao(warmMesh.vao);
+  gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
 }
 
 }  // namespace sk

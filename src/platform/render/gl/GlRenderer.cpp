@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -16,13 +17,21 @@ namespace sk {
 
 using namespace glr;
 
+namespace {
+// What warming remembered variants may add to a frame (the first frames of a start, mostly).
+constexpr double kWarmUpMsPerFrame = 8;
+}  // namespace
+
 GlRenderer::GlRenderer(std::string contentRoot, bool gles) : d_(std::make_unique<Impl>()) {
   d_->root = std::move(contentRoot);
   d_->gles = gles;
 }
 
 GlRenderer::~GlRenderer() {
+  d_->saveVariantCache();
   if (!gl::loaded()) return;
+  d_->freeMesh(d_->warmMesh);
+  if (d_->warmFont) gl::DeleteTextures(1, &d_->warmFont);
   for (auto& [id, g] : d_->meshes) d_->freeMesh(g);
   for (auto& [b, c] : d_->batches)
     for (auto& g : c.groups)
@@ -72,6 +81,11 @@ bool GlRenderer::init(std::string& err) {
     sky.sunDir = gl::GetUniformLocation(sky.id, "u_sunDir");
     sky.sunColor = gl::GetUniformLocation(sky.id, "u_sunColor");
   }
+  // The shaders and the driver a remembered variant list must have been made with.
+  const char* glRenderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+  const char* glVersion = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+  d_->sourceHash = std::hash<std::string>{}(d_->vertSrc + d_->fragSrc + (glRenderer ? glRenderer : "") +
+                                            (glVersion ? glVersion : "") + (d_->gles ? "es" : "core"));
   // The plain variant must build, or nothing will draw.
   if (!d_->program(0)) {
     err = "the forward shader does not compile (see the log)";
@@ -105,6 +119,11 @@ bool GlRenderer::init(std::string& err) {
   return true;
 }
 
+void GlRenderer::setVariantCache(const std::string& path) {
+  d_->variantCache = path;
+  d_->loadVariantCache();
+}
+
 void GlRenderer::setViewport(int w, int h) {
   d_->width = std::max(1, w);
   d_->height = std::max(1, h);
@@ -136,7 +155,10 @@ void GlRenderer::Impl::beginFrame(Engine& e) {
 }
 
 void GlRenderer::render(Engine& e) {
-  if (skipping_) return;
+  if (skipping_) {
+    d_->warmUp(kWarmUpMsPerFrame);
+    return;
+  }
   Impl& d = *d_;
   d.beginFrame(e);
   FrameItems items;
@@ -152,6 +174,8 @@ void GlRenderer::render(Engine& e) {
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* cam : cameras) d.drawCamera(*cam, items);
+  // Variants earlier runs drew, built now, a few a frame, rather than when first needed.
+  d.warmUp(kWarmUpMsPerFrame);
   d.endFrame();
 }
 

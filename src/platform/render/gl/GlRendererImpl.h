@@ -11,6 +11,7 @@
 //   endFrame         GPU copies unused for a while are freed
 #pragma once
 #include <array>
+#include <set>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -383,6 +384,26 @@ struct GlRenderer::Impl {
   // The lights that reach an item, into its light list.
   void chooseLights(DrawItem& it);
   void applyLights(Program& p, const DrawItem& it);
+
+  // ---- variants remembered between runs (GlPrograms) ----
+  struct DrawnVariant {
+    uint32_t program;
+    int blend;
+    bool operator<(const DrawnVariant& o) const { return program != o.program ? program < o.program : blend < o.blend; }
+  };
+  std::string variantCache;      // empty: nothing remembered
+  uint64_t sourceHash = 0;       // of the shaders and the GL driver: a list made for others is left alone
+  std::set<DrawnVariant> drawnVariants;
+  std::vector<DrawnVariant> toWarm;
+  bool variantsChanged = false;
+  GpuMesh warmMesh;              // one triangle the depth test rejects everywhere
+  GLuint warmFont = 0;           // a texture made like a font atlas
+  void loadVariantCache();
+  void saveVariantCache();
+  void noteDrawn(uint32_t program, int blend);
+  // Builds and draws remembered variants until `budgetMs` is spent.
+  void warmUp(double budgetMs);
+  void warm(const DrawnVariant& v);
 
   // ---- drawing (GlDraw) ----
   void draw(DrawItem& it);
