@@ -4,7 +4,11 @@
 // every light that reaches a surface still lights it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "RenderTestUtil.h"
+#include "platform/Files.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -181,6 +185,47 @@ TEST_F(WhatIsDrawn, TheFarPlaneIsTheFogsEnd) {
   Image withoutBoth = frames(1);
   EXPECT_GT(differing(both, withoutNear, 3), 20) << "a box short of the fog's end still shows, faintly";
   EXPECT_EQ(differing(withoutNear, withoutBoth, 1), 0) << "a box past it is fog";
+}
+
+}  // namespace
+}  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+// The variants a window remembers are built in the first frames; building them draws nothing
+// a player could see, and a cache file that is garbage changes nothing.
+TEST(VariantCache, RememberedVariantsAreBuiltWithoutShowing) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string path = artifactPath("render-variants.txt");
+  std::filesystem::remove(path);
+  auto firstFrame = [&](const std::string& cache) {
+    Engine engine{SK_TEST_DIR "/content"};
+    WindowHost host(engine);
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.hidden = true;
+    o.vsync = false;
+    o.variantCache = cache;
+    std::string err;
+    Image img;
+    if (!host.open(o, err)) return img;
+    engine.loadSceneNow("RenderCheck");
+    host.step(1.f / 60.f, &img);
+    for (int i = 0; i < 2; ++i) host.step(1.f / 60.f);
+    return img;
+  };
+  Image plain = firstFrame("");
+  if (plain.empty()) GTEST_SKIP() << "no GL context here";
+  firstFrame(path);  // draws the scene's variants and remembers them
+  auto text = files::read(path);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_GT(std::count(text->begin(), text->end(), '\n'), 2) << *text;
+  Image warmed = firstFrame(path);  // builds them first, then draws
+  EXPECT_EQ(differing(plain, warmed, 0), 0);
+  ASSERT_TRUE(files::writeAtomic(path, "skarnorid render variants nonsense\nzz 9\n\x01\x02\n"));
+  EXPECT_EQ(differing(plain, firstFrame(path), 0), 0);
 }
 
 }  // namespace
