@@ -82,10 +82,7 @@ void main() {
 #endif
   c.rgb *= diffuse;
 #endif
-  vec3 add = u_emission;
-#ifdef VERTEX_EMISSION
-  add += a_emission.rgb;
-#endif
+  vec3 add = u_emission + a_emission.rgb;  // a static batch's glowing pieces carry theirs
 #if FOG_MODE > 0
   float dist = length(u_camPos - world.xyz);
 #if FOG_MODE == 1

@@ -86,21 +86,19 @@ void GlRenderer::Impl::prepare(DrawItem& it) {
   it.program = it.variant | fogBits;
   it.dirLights = it.localLights = it.spotLights = 0;
   bool lit = !(it.variant & kUnlit);
-  if (lit) {
-    chooseLights(it);
-    it.program |= lightBits(it.dirLights, it.localLights, it.spotLights);
-  }
+  if (lit) chooseLights(it);
   // All but the texture and the point and spot lights per vertex where that gives the same
   // picture: no highlight, reflection or second side, and under fog, triangles short enough
   // to interpolate it.
   if (it.mesh && !it.gpu) it.gpu = gpuMesh(*it.mesh);
   constexpr uint32_t kPerPixel = kSdf | kAdditive | kSpecular | kReflect | kDoubleSided;
   bool fogFine = !fogBits || (it.gpu && it.gpu != &stream && it.gpu->maxEdge * it.worldScale <= kFogEdge);
-  if (!(it.variant & kPerPixel) && fogFine) {
-    it.program |= kVertexShaded;
-    bool glows = it.emission.r + it.emission.g + it.emission.b > 0 || (it.variant & kVertexEmission);
-    if (fogBits || glows) it.program |= kAddTerm;
-  }
+  bool vertexShaded = !(it.variant & kPerPixel) && fogFine;
+  // Few variants: each costs the software rasteriser a compile and memory. Directional lights
+  // are built for their most (dark ones fill the rest: per vertex, or on the few pixels of
+  // shiny things, they cost little), and shading per vertex always adds emission and fog.
+  if (vertexShaded) it.program = (it.program & ~uint32_t(kVertexEmission)) | kVertexShaded | kAddTerm;
+  if (lit) it.program |= lightBits(kMaxDirLights, it.localLights, it.spotLights);
 }
 
 bool GlRenderer::Impl::continuesDraw(const DrawItem& a, const DrawItem& b) {

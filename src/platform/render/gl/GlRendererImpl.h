@@ -194,9 +194,10 @@ constexpr int kBatchDetails = 4;
 // Where each detail level starts (the nearest point of the cell, in world units); a level's
 // meshes are built for its start, so they are never coarser than that distance shows.
 constexpr float kBatchDetailFrom[kBatchDetails] = {0, 40, 100, 250};
-// The longest triangle edge whose fog may be interpolated from its corners: the error is
-// about edge^2 / (8 x distance), well under a 255th of the fog where fog begins.
-constexpr float kFogEdge = 32;
+// The longest triangle edge whose fog may be interpolated from its corners: the distance is
+// off by about edge^2 / (8 x distance), a few units where the nearest fog begins (60 units
+// away at night), which moves the colour by less than half a step of an 8-bit screen.
+constexpr float kFogEdge = 48;
 
 struct BatchGroupKey {
   std::string texture;
