@@ -170,7 +170,9 @@ uint32_t GlRenderer::Impl::variantOf(const Material& m, bool textured, bool addi
 
 namespace {
 constexpr const char* kVariantHeader = "skarnorid render variants";
-constexpr size_t kMaxRemembered = 256;
+constexpr size_t kMaxRemembered = 512;
+// A variant no run has drawn for this many runs is forgotten (shaders and scenes change).
+constexpr int kForgetAfterRuns = 8;
 }  // namespace
 
 void GlRenderer::Impl::loadVariantCache() {
@@ -184,20 +186,24 @@ void GlRenderer::Impl::loadVariantCache() {
   // Another version of the shaders or another driver: the list says nothing about this one.
   if (line != std::string(kVariantHeader) + " " + hash) return;
   while (std::getline(in, line) && drawnVariants.size() < kMaxRemembered) {
+    char scene[128] = {};
     unsigned program = 0;
-    int blend = 0;
-    if (std::sscanf(line.c_str(), "%x %d", &program, &blend) != 2 || blend < 0 || blend > 2) continue;
-    if (drawnVariants.insert({program, blend}).second) toWarm.push_back({program, blend});
+    int blend = 0, age = 0;
+    if (std::sscanf(line.c_str(), "%127s %x %d %d", scene, &program, &blend, &age) != 4 || blend < 0 || blend > 2 ||
+        age < 0 || age >= kForgetAfterRuns)
+      continue;
+    drawnVariants.emplace(DrawnVariant{scene, program, blend}, age + 1);
   }
 }
 
 void GlRenderer::Impl::saveVariantCache() {
   if (variantCache.empty() || !variantsChanged) return;
-  char line[64];
+  char line[200];
   std::snprintf(line, sizeof line, "%s %016llx\n", kVariantHeader, static_cast<unsigned long long>(sourceHash));
   std::string text = line;
-  for (const DrawnVariant& v : drawnVariants) {
-    std::snprintf(line, sizeof line, "%x %d\n", v.program, v.blend);
+  for (const auto& [v, age] : drawnVariants) {
+    if (age >= kForgetAfterRuns) continue;
+    std::snprintf(line, sizeof line, "%s %x %d %d\n", v.scene.c_str(), v.program, v.blend, age);
     text += line;
   }
   size_t slash = variantCache.rfind('/');
@@ -207,11 +213,21 @@ void GlRenderer::Impl::saveVariantCache() {
 }
 
 void GlRenderer::Impl::noteDrawn(uint32_t program, int blend) {
-  if (variantCache.empty() || drawnVariants.size() >= kMaxRemembered) return;
-  if (drawnVariants.insert({program, blend}).second) variantsChanged = true;
+  if (variantCache.empty() || currentScene.empty() || drawnVariants.size() >= kMaxRemembered) return;
+  auto [it, added] = drawnVariants.emplace(DrawnVariant{currentScene, program, blend}, 0);
+  if (added || it->second != 0) variantsChanged = true;
+  it->second = 0;
 }
 
 void GlRenderer::Impl::warmUp(double budgetMs) {
+  if (variantCache.empty()) return;
+  if (currentScene != warmedScene) {
+    // A scene (re)loaded: the variants it drew before are built now, not when first needed.
+    warmedScene = currentScene;
+    toWarm.clear();
+    for (const auto& [v, age] : drawnVariants)
+      if (v.scene == currentScene) toWarm.push_back(v);
+  }
   if (toWarm.empty()) return;
   auto start = std::chrono::steady_clock::now();
   while (!toWarm.empty()) {

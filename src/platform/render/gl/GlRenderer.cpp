@@ -155,6 +155,9 @@ void GlRenderer::Impl::beginFrame(Engine& e) {
 }
 
 void GlRenderer::render(Engine& e) {
+  // Scene names are designer text: a space would break the cache file's lines.
+  d_->currentScene = e.sceneName();
+  std::replace(d_->currentScene.begin(), d_->currentScene.end(), ' ', '_');
   if (skipping_) {
     d_->warmUp(kWarmUpMsPerFrame);
     return;

@@ -11,6 +11,7 @@
 //   endFrame         GPU copies unused for a while are freed
 #pragma once
 #include <array>
+#include <map>
 #include <set>
 #include <cstdint>
 #include <string>
@@ -387,22 +388,28 @@ struct GlRenderer::Impl {
   void applyLights(Program& p, const DrawItem& it);
 
   // ---- variants remembered between runs (GlPrograms) ----
+  // Per scene: a night ride builds its night variants, a day ride does not pay for them.
   struct DrawnVariant {
+    std::string scene;
     uint32_t program;
     int blend;
-    bool operator<(const DrawnVariant& o) const { return program != o.program ? program < o.program : blend < o.blend; }
+    bool operator<(const DrawnVariant& o) const {
+      if (scene != o.scene) return scene < o.scene;
+      return program != o.program ? program < o.program : blend < o.blend;
+    }
   };
   std::string variantCache;      // empty: nothing remembered
   uint64_t sourceHash = 0;       // of the shaders and the GL driver: a list made for others is left alone
-  std::set<DrawnVariant> drawnVariants;
+  std::map<DrawnVariant, int> drawnVariants;  // and how many runs ago each was last drawn
   std::vector<DrawnVariant> toWarm;
+  std::string warmedScene, currentScene;
   bool variantsChanged = false;
   GpuMesh warmMesh;              // one triangle the depth test rejects everywhere
   GLuint warmFont = 0;           // a texture made like a font atlas
   void loadVariantCache();
   void saveVariantCache();
   void noteDrawn(uint32_t program, int blend);
-  // Builds and draws remembered variants until `budgetMs` is spent.
+  // Builds and draws the current scene's remembered variants until `budgetMs` is spent.
   void warmUp(double budgetMs);
   void warm(const DrawnVariant& v);
 
