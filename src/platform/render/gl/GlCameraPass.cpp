@@ -127,7 +127,8 @@ int GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& ite
   for (DrawItem* it : list) prepare(*it);
   // A software rasteriser is bound by pixels: near things first (coarse distance bands,
   // measured to the nearest point of the bounds) so the depth test rejects what they hide,
-  // then by shader and texture within a band.
+  // then by shader and texture within a band. The nearest band goes strictly by distance:
+  // what stands around the camera (a tunnel's walls before the rock behind them) hides most.
   for (DrawItem* it : list) {
     float dist = nearest(it->bounds);
     it->sortDepth = dist;
@@ -135,6 +136,7 @@ int GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& ite
   }
   std::sort(list.begin(), list.end(), [&](DrawItem* a, DrawItem* b) {
     if (a->order != b->order) return a->order < b->order;
+    if (a->order == 0 && a->sortDepth != b->sortDepth) return a->sortDepth < b->sortDepth;
     if (a->program != b->program) return a->program < b->program;
     if (a->texture != b->texture) return a->texture < b->texture;
     if (a->gpu != b->gpu) return std::less<>()(a->gpu, b->gpu);
