@@ -187,12 +187,6 @@ TEST_F(WhatIsDrawn, TheFarPlaneIsTheFogsEnd) {
   EXPECT_EQ(differing(withoutNear, withoutBoth, 1), 0) << "a box past it is fog";
 }
 
-}  // namespace
-}  // namespace sk::test
-
-namespace sk::test {
-namespace {
-
 // The variants a window remembers are built in the first frames; building them draws nothing
 // a player could see, and a cache file that is garbage changes nothing.
 TEST(VariantCache, RememberedVariantsAreBuiltWithoutShowing) {
