@@ -27,7 +27,7 @@ struct OverlayButton {
 
 struct Overlay {
   int id = 0;
-  std::string kind;  // "interstitial", "rewarded", "prompt", "purchase"
+  std::string kind;  // "interstitial", "rewarded", "prompt", "purchase", "notice"
   std::string title;
   std::string text;
   std::vector<OverlayButton> buttons;
@@ -77,5 +77,9 @@ class OverlayScreens {
   int tickTask_ = 0;
   bool interactive_ = false;
 };
+
+// A message the player must see, as the phone's system dialog shows one: a title, a text and OK.
+// Without a player (headless) it closes itself after a few seconds. Returns the overlay's id.
+int showNotice(const std::string& title, const std::string& text);
 
 }  // namespace sk::device

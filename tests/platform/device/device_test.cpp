@@ -4,6 +4,9 @@
 // file is found by the phone's rules.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "platform/Engine.h"
@@ -42,6 +45,12 @@ using device::JavaArg;
 
 struct Peers : ::testing::Test {
   void SetUp() override {
+    // The purchase framework keeps its record of payments in the data folder: a folder of the
+    // test's own, never the player's.
+    dataDir = std::filesystem::temp_directory_path() / ("sk_device_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine.setDataDir(dataDir.string());
     engine.input().setScreenSize(1000, 1000);
     inbox = engine.createObject("VdAds")->addComponent<PluginInbox>();
     fresh();
@@ -54,7 +63,11 @@ struct Peers : ::testing::Test {
     ASSERT_NE(plugin, nullptr);
     plugin->settings().serverRequestSeconds = 1e6;  // keep the server's answer out of the way
   }
-  void TearDown() override { device::resetServices(); }
+  void TearDown() override {
+    device::resetServices();
+    std::filesystem::remove_all(dataDir);
+  }
+  std::filesystem::path dataDir;
   device::JavaValue call(const std::string& method, std::vector<JavaArg> args = {}) {
     return device::javaBridge().callStatic("com.vandrel.VdAds", method, args);
   }
@@ -209,6 +222,7 @@ struct Listener : device::StoreListener {
 struct Purchases : Peers {
   void fresh() override {
     Peers::fresh();
+    std::filesystem::remove(dataDir / device::DesktopPurchaseFramework::kLedgerFile);  // a platform with no history
     framework = device::desktopPurchaseFramework();
     framework->configure(nlohmann::json::parse(R"({"products": [
       {"id": "pack", "title": "Coins", "price": "$0.99", "amount": 0.99, "currency": "USD"},
