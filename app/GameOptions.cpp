@@ -11,8 +11,9 @@ namespace sk {
 // The command line stands in for the menus: it writes the same choices into the settings.
 void applyGameOptions(const Options& o, Engine& e) {
   // First launch: in-game music starts on (the start-up scene's first-launch defaults do the
-  // same when the game starts there).
-  if (!e.prefs().hasKey(Configuration::kMusicInGame)) e.prefs().setInt(Configuration::kMusicInGame, 1);
+  // same when the game starts there). Preferences that could not be read are not a first launch.
+  if (e.prefs().persistent() && !e.prefs().hasKey(Configuration::kMusicInGame))
+    e.prefs().setInt(Configuration::kMusicInGame, 1);
   Configuration& cfg = Configuration::Instance();
   if (o.mode) cfg.setGameMode(eGameMode(*o.mode));
   if (o.level) cfg.setRaceModeDifficult(eIALevel(*o.level));

@@ -21,6 +21,7 @@
 #include "platform/Backends.h"
 #include "platform/Component.h"
 #include "platform/Input.h"
+#include "platform/QuitSignal.h"
 #include "platform/Object.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -103,7 +104,7 @@ class Engine {
   void post(std::function<void()> f);
   void setApplicationPaused(bool paused);
   void quit() { quit_ = true; }
-  bool quitRequested() const { return quit_; }
+  bool quitRequested() const { return quit_ || quitSignalled(); }
 
   // Called by the loader and components; not for game code.
   void registerObject(std::unique_ptr<GameObject> o, Transform* parent);

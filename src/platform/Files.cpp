@@ -162,6 +162,11 @@ Probe probe(const std::string& path) {
 
 bool exists(const std::string& path) { return probe(path).kind == Kind::File; }
 
+bool isDirectory(const std::string& path) {
+  struct stat st{};
+  return sys::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 ReadResult readFile(const std::string& path, size_t limit) {
   ReadResult r;
   auto failed = [&](ReadResult::Status s, std::string why) {

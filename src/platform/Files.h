@@ -53,6 +53,7 @@ struct Probe {
 // Missing only when the system says there is nothing there; an error asking is Unknown.
 Probe probe(const std::string& path);
 bool exists(const std::string& path);  // a regular file is there
+bool isDirectory(const std::string& path);
 
 // ---- reading ----
 constexpr size_t kDefaultReadLimit = size_t(64) << 20;  // far above any file the game reads

@@ -1,6 +1,9 @@
 #include "platform/Prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+
+#include <cstring>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -56,6 +59,19 @@ bool isCorrupt(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// A file that does not start as every SQLite database starts is what SQLite calls "not a
+// database". Checked before SQLite opens it: SQLite would delete the journal files beside it
+// when the connection closes, and those are kept with it.
+bool headerIsForeign(const std::string& path) {
+  int fd = files::sys::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[16] = {};
+  ssize_t n = files::sys::read(fd, head, sizeof head);
+  files::sys::close(fd);
+  static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  return n == ssize_t(sizeof head) && std::memcmp(head, kMagic, sizeof head) != 0;
+}
+
 std::string describe(sqlite3* db, int rc) {
   std::string why = sqlite3_errstr(rc);
   if (db) {
@@ -89,12 +105,13 @@ bool Prefs::open(const std::string& path) {
 bool Prefs::connect() {
   if (path_.empty()) return false;
   routeThroughFileLayer();
+  if (headerIsForeign(path_) && !setAsideCorrupt(sqlite3_errstr(SQLITE_NOTADB))) return false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::map<std::string, Value> loaded;
     if (rc == SQLITE_OK) {
-      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      sqlite3_busy_timeout(db, busyTimeoutMs_);
       rc = exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
       if (rc == SQLITE_OK)
         rc = exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
@@ -115,12 +132,12 @@ bool Prefs::connect() {
       return flush();
     }
     std::string why = describe(db, rc);
+    // Set aside before the connection closes: closing would delete its journal files.
+    bool corrupt = attempt == 0 && isCorrupt(rc);
+    bool aside = corrupt && setAsideCorrupt(why);
     if (db) sqlite3_close(db);
-    if (attempt == 0 && isCorrupt(rc)) {
-      if (!setAsideCorrupt(why)) return false;
-      continue;
-    }
-    passingTrouble(why);
+    if (aside) continue;
+    if (!corrupt) passingTrouble(why);
     return false;
   }
   return false;
@@ -198,10 +215,11 @@ bool Prefs::flush() {
     std::string why = describe(db_, rc);
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
     if (isCorrupt(rc) && !recovering_) {
+      recovering_ = true;
+      bool aside = setAsideCorrupt(why);
       sqlite3_close(db_);
       db_ = nullptr;
-      recovering_ = true;
-      bool ok = setAsideCorrupt(why) && connect();
+      bool ok = aside && connect();
       recovering_ = false;
       return ok;
     }

@@ -19,8 +19,10 @@ class Prefs {
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  // How long a write waits for another connection's lock before it counts as a passing trouble.
+  // How long a read or write waits for another connection's lock before it counts as a passing
+  // trouble; set before open().
   static constexpr int kBusyTimeoutMs = 2000;
+  void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
 
   // Opens (or creates) the file; false when it cannot be used now, in which case values stay in
   // memory and the file is tried again at the next write.
@@ -54,6 +56,7 @@ class Prefs {
   bool deleteAllPending_ = false;
   bool troubleLogged_ = false;
   bool recovering_ = false;
+  int busyTimeoutMs_ = kBusyTimeoutMs;
   sqlite3* db_ = nullptr;
   std::string path_;
 };

@@ -520,6 +520,9 @@ TEST(ShippedCatalogue, HoldsEverythingTheGameLooksUp) {
     EXPECT_TRUE(t->IsIAP()) << t->Id();
   }
   EXPECT_EQ(items, (std::vector<std::string>{"removeads", "unlockall", "coins1", "coins2", "coins3", "coins4"}));
+  // What each coin pack pays, as the coin shop sells it: a pack delivered again is credited from it.
+  EXPECT_EQ(c.packCoins,
+            (std::map<std::string, int64_t>{{"coins1", 50000}, {"coins2", 125000}, {"coins3", 275000}, {"coins4", 450000}}));
   ASSERT_EQ(c.cars.size(), size_t(kMaxCars));
   int owned = 0;
   for (int car = 0; car < kMaxCars; ++car) {

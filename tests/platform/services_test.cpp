@@ -7,7 +7,10 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/FileFaults.h"
 #include "platform/Script.h"
+
+#include <sqlite3.h>
 
 namespace fs = std::filesystem;
 
@@ -47,10 +50,12 @@ TEST(PrefsStore, ValuesPersistAcrossOpensAndTypesStayApart) {
   EXPECT_FALSE(again.hasKey("Sound"));
 }
 
-TEST(PrefsStore, GarbageFileIsKeptAsideAndDefaultsAreUsed) {
+TEST(PrefsStore, OnlyARealCorruptionIsSetAsideAndItsJournalGoesWithIt) {
   std::string dir = tempDir("prefs_bad");
   std::string path = files::join(dir, "prefs.sqlite");
   ASSERT_TRUE(files::writeAtomic(path, std::string(4096, 'x')));
+  ASSERT_TRUE(files::writeAtomic(path + "-wal", "journal"));
+  ASSERT_TRUE(files::writeAtomic(path + "-shm", "shared"));
   LogCapture logs;
   log::setQuiet(true);
   Prefs p;
@@ -58,10 +63,98 @@ TEST(PrefsStore, GarbageFileIsKeptAsideAndDefaultsAreUsed) {
   log::setQuiet(false);
   EXPECT_TRUE(opened);  // a fresh store replaces it
   EXPECT_TRUE(logs.contains("unusable")) << logs.text();
-  EXPECT_TRUE(files::exists(path + ".bad-1"));  // the player's old file is not lost
+  // The player's old files are not lost, and never deleted: all three moved together.
+  EXPECT_EQ(files::read(path + ".bad-1").value_or(""), std::string(4096, 'x'));
+  EXPECT_EQ(files::read(path + ".bad-1-wal").value_or(""), "journal");
+  EXPECT_EQ(files::read(path + ".bad-1-shm").value_or(""), "shared");
   EXPECT_EQ(p.getInt("Sound", 1), 1);
   p.setInt("Sound", 0);
   EXPECT_EQ(p.getInt("Sound", 1), 0);
+}
+
+// A full disk, an I/O error: the file stays as it is, the game plays on with what it holds in
+// memory, and what changed is written once the file can be used again.
+TEST(PrefsStore, APassingTroubleNeverSetsTheFileAsideAndTheChangesAreWrittenLater) {
+  struct Case {
+    const char* name;
+    files::Op op;
+    int error;
+    bool atOpen;
+  };
+  const Case cases[] = {{"I/O error reading at open", files::Op::Read, EIO, true},
+                        {"I/O error writing at open", files::Op::Write, EIO, true},
+                        {"full disk at open", files::Op::Write, ENOSPC, true},
+                        {"I/O error on a write", files::Op::Write, EIO, false},
+                        {"full disk on a write", files::Op::Write, ENOSPC, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = tempDir("prefs_trouble");
+    std::string path = files::join(dir, "prefs.sqlite");
+    {
+      Prefs p;
+      ASSERT_TRUE(p.open(path));
+      p.setInt("Sound", 0);
+      p.setInt("Music", 1);
+    }
+    LogCapture logs;
+    log::setQuiet(true);
+    {
+      Prefs p;
+      if (!c.atOpen) ASSERT_TRUE(p.open(path));
+      {
+        test::FileFaults faults(test::FileFaults::on(c.op, "", c.error));
+        if (c.atOpen) EXPECT_FALSE(p.open(path));
+        else EXPECT_EQ(p.getInt("Sound", 1), 0);
+        p.setInt("Music", 0);  // changed while the file cannot take it
+        EXPECT_EQ(p.getInt("Music", 1), 0);
+        EXPECT_TRUE(p.hasUnsavedChanges());
+      }
+      EXPECT_TRUE(logs.contains("cannot be written now")) << logs.text();
+      p.setInt("TurnMode", 2);  // the trouble has passed: everything waiting goes in
+      EXPECT_FALSE(p.hasUnsavedChanges());
+    }
+    log::setQuiet(false);
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+      EXPECT_EQ(e.path().filename().string().find(".bad"), std::string::npos) << e.path();
+    Prefs again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getInt("Sound", 1), 0);  // what the file held stays
+    EXPECT_EQ(again.getInt("Music", 1), 0);
+    EXPECT_EQ(again.getInt("TurnMode", 0), 2);
+  }
+}
+
+// Another copy holding the database: a lock is a passing trouble too, never corruption.
+TEST(PrefsStore, ALockedStoreIsLeftAloneAndWrittenOnceTheLockGoes) {
+  std::string dir = tempDir("prefs_locked");
+  std::string path = files::join(dir, "prefs.sqlite");
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(path));
+    p.setInt("Sound", 0);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture logs;
+  log::setQuiet(true);
+  Prefs p;
+  p.setBusyTimeout(20);
+  p.open(path);
+  p.setInt("Music", 0);
+  EXPECT_TRUE(p.hasUnsavedChanges());
+  EXPECT_EQ(p.getInt("Music", 1), 0);
+  EXPECT_TRUE(logs.contains("locked")) << logs.text();
+  EXPECT_FALSE(files::exists(path + ".bad-1"));
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(p.flush());
+  log::setQuiet(false);
+  Prefs again;
+  ASSERT_TRUE(again.open(path));
+  EXPECT_EQ(again.getInt("Sound", 1), 0);
+  EXPECT_EQ(again.getInt("Music", 1), 0);
 }
 
 TEST(PrefsStore, UnopenableLocationRunsInMemory) {
@@ -139,6 +232,9 @@ TEST(CommandLineOptions, GoodAndBad) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--mode", "sideways"}, {"--mode"}, {"--seconds", "abc"}, {"--seconds", "-1"},
       {"--seconds", "inf"}, {"--seed", "-3"}, {"--seed", "12x"}, {"--level", "godlike"}, {"--report"},
+      // Decimal numbers only, and a binding needs both its sides, for keys and pads alike.
+      {"--seconds", "0x10"}, {"--seconds", " 5"}, {"--seed", "0x10"}, {"--seed", " 7"}, {"--seed", "+7"},
+      {"--bind-pad", "Nitro="}, {"--bind", "Accelerate="}, {"--bind-pad", "=b"},
   };
   for (auto& args : bad) {
     Options x;

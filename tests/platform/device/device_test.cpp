@@ -53,6 +53,9 @@ struct Peers : ::testing::Test {
     engine.setDataDir(dataDir.string());
     engine.input().setScreenSize(1000, 1000);
     inbox = engine.createObject("VdAds")->addComponent<PluginInbox>();
+    device::listenToPlugins("VdAds", {"onAdLoadClosedResult", "onAdWinClosedResult", "onAdLoseClosedResult",
+                                      "onAdExitClosedResult", "onAdsServerRequestCompleted", "onAdRewardedClosedResult",
+                                      "OnGetCoinsAdClosed", "OnPromptResult"});
     fresh();
   }
   // New peers, nothing queued, nothing heard.
