@@ -106,7 +106,7 @@ bool Prefs::connect() {
   if (path_.empty()) return false;
   routeThroughFileLayer();
   if (headerIsForeign(path_) && !setAsideCorrupt(sqlite3_errstr(SQLITE_NOTADB))) return false;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::map<std::string, Value> loaded;
@@ -132,11 +132,12 @@ bool Prefs::connect() {
       return flush();
     }
     std::string why = describe(db, rc);
-    // Set aside before the connection closes: closing would delete its journal files.
-    bool corrupt = attempt == 0 && isCorrupt(rc);
-    bool aside = corrupt && setAsideCorrupt(why);
+    const bool corrupt = isCorrupt(rc) && attempt < 2;
+    // A read that failed once can look like a damaged page: only a second verdict counts. The
+    // file is set aside before the connection closes, as closing would delete its journal files.
+    const bool aside = corrupt && attempt == 1 && setAsideCorrupt(why);
     if (db) sqlite3_close(db);
-    if (aside) continue;
+    if (corrupt && (attempt == 0 || aside)) continue;
     if (!corrupt) passingTrouble(why);
     return false;
   }
@@ -215,11 +216,12 @@ bool Prefs::flush() {
     std::string why = describe(db_, rc);
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
     if (isCorrupt(rc) && !recovering_) {
-      recovering_ = true;
-      bool aside = setAsideCorrupt(why);
+      // Open it again: a passing read error clears, a real corruption is set aside there and
+      // everything the game holds goes into a fresh store.
       sqlite3_close(db_);
       db_ = nullptr;
-      bool ok = aside && connect();
+      recovering_ = true;
+      bool ok = connect();
       recovering_ = false;
       return ok;
     }

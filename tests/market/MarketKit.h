@@ -47,7 +47,9 @@ inline Market::Catalogue smallCatalogue() {
 }
 
 struct Economy {
-  explicit Economy(const std::string& name, bool wipe = true) : dir(wipe ? freshDir(name) : existing(name)) {
+  // `name` is a short name for a folder of this test process, or a whole path.
+  explicit Economy(const std::string& name, bool wipe = true)
+      : dir(name.front() == '/' ? name : wipe ? freshDir(name) : existing(name)) {
     start();
   }
   ~Economy() { stop(); }

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "MarketKit.h"
 #include "core/Configuration.h"
@@ -292,6 +294,264 @@ TEST(PurchasesExactlyOnce, ResettingTheSettingsKeepsTheRecordOfCreditedPurchases
   shop.relaunchAll();
   shop.iap->ProcessPurchase(delivered(kPack1, "txn-r"));
   EXPECT_EQ(int64_t(shop.store->Coins()), 0);
+}
+
+// ---- every file operation failing in turn, every step killed ----
+
+// Ends a child process as `body` decides, with the file layer armed by `rule`; the child tells
+// the parent how many operations `counted` saw when it was not killed.
+struct ChildEnd {
+  bool killed = false;
+  int status = -1;
+  int counted = -1;
+};
+ChildEnd inChild(const std::function<int(int& counted)>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    log::setQuiet(true);
+    int counted = 0;
+    int status = body(counted);
+    (void)!::write(fds[1], &counted, sizeof counted);
+    ::_exit(status);  // no exit saves beyond what `body` did
+  }
+  ::close(fds[1]);
+  ChildEnd end;
+  if (::read(fds[0], &end.counted, sizeof end.counted) != ssize_t(sizeof end.counted)) end.counted = -1;
+  ::close(fds[0]);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  end.killed = WIFSIGNALED(st);
+  end.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return end;
+}
+
+bool changesFiles(files::Op op) {
+  return op != files::Op::Read && op != files::Op::Stat && op != files::Op::List;
+}
+
+// The payments the desktop platform holds for a folder: (paid, still unconfirmed).
+std::pair<std::set<std::string>, int> payments(const std::string& dir) {
+  auto j = nlohmann::json::parse(files::read(files::join(dir, device::DesktopPurchaseFramework::kLedgerFile)).value_or("{}"),
+                                 nullptr, false);
+  std::set<std::string> paid;
+  int open = 0;
+  if (j.is_object()) {
+    for (auto& t : j.value("completed", nlohmann::json::array())) paid.insert(t.get<std::string>());
+    for (auto& u : j.value("unconfirmed", nlohmann::json::array())) {
+      paid.insert(u["transaction"].get<std::string>());
+      ++open;
+    }
+  }
+  return {paid, open};
+}
+
+void copyFolder(const std::string& from, const std::string& to) {
+  fs::remove_all(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// A folder in memory where there is one: these tests save thousands of times, and what they
+// look at is what reaches the file system, not how long the disk takes to flush it.
+std::string fastDir(const std::string& name) {
+  const fs::path shm = "/dev/shm";
+  std::error_code ec;
+  if (!fs::is_directory(shm, ec)) return freshDir(name);
+  auto d = shm / ("sk_market_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(d, ec);
+  fs::create_directories(d);
+  return d.string();
+}
+
+// A normal start (the platform delivers what is not confirmed yet): every purchase paid is
+// credited exactly once, its record is in the inventory, and the rest of the last good save is there.
+void expectEveryPaymentCreditedOnce(const std::string& dir) {
+  Shop shop(dir, false);
+  shop.frames(6);
+  auto [paid, open] = payments(dir);
+  expectLastGoodSave(shop, 4321 + 20000 * int64_t(paid.size()));
+  EXPECT_EQ(open, 0) << "a purchase the normal start could save is confirmed";
+  for (auto& txn : paid) EXPECT_TRUE(shop.store->isCredited(txn)) << txn;
+}
+
+// Each file operation of a start, a save and a purchase fails in turn, with each error; after
+// each, a normal start reads the last good save (or the newer one, if its save went through).
+TEST(FaultInjection, NoFailingFileOperationCostsACoinOrASetting) {
+  Quiet q;
+  const std::string base = fastDir("faults_base"), work = fastDir("faults_work");
+  {
+    Shop shop(base, false);
+    makeLastGoodSave(shop);
+  }
+  struct Phase {
+    const char* name;
+    // Runs the phase in a child with `faults` armed around what it names; returns its exit status.
+    std::function<int(const std::string& dir, const FileFaults::Rule& rule, int& counted)> run;
+    bool crashAfter;  // the child ends right after the phase (else it plays on and quits normally)
+  };
+  auto counting = [](const FileFaults::Rule& rule, int& counted) {
+    return std::make_unique<FileFaults>([rule, &counted](files::Op op, const std::string& p, int i) {
+      counted = i;
+      return rule ? rule(op, p, i) : 0;
+    });
+  };
+  const std::vector<Phase> phases = {
+      {"a start that plays on and quits",
+       [&](const std::string& dir, const FileFaults::Rule& rule, int& counted) {
+         auto faults = counting(rule, counted);
+         Shop shop(dir, false);
+         faults.reset();
+         shop.store->GainCoins(100);  // what the run earns
+         shop.store->Save();
+         shop.engine->prefs().setInt("Music", 0);
+         shop.stop();
+         return 0;
+       },
+       false},
+      {"a save, then the end",
+       [&](const std::string& dir, const FileFaults::Rule& rule, int& counted) {
+         Shop shop(dir, false);
+         shop.store->setCoins(5555);
+         auto faults = counting(rule, counted);
+         bool saved = shop.store->Save();
+         shop.engine->prefs().setInt("Music", 0);
+         faults.reset();
+         return saved ? 10 : 11;
+       },
+       true},
+      {"a purchase, then the end",
+       [&](const std::string& dir, const FileFaults::Rule& rule, int& counted) {
+         Shop shop(dir, false);
+         shop.framework().scriptAnswers({Answer::Accept});
+         auto faults = counting(rule, counted);
+         shop.iap->BuyProductID(kPack1);
+         shop.frames(6);
+         faults.reset();
+         return 0;
+       },
+       true},
+      {"a purchase that plays on and quits",
+       [&](const std::string& dir, const FileFaults::Rule& rule, int& counted) {
+         Shop shop(dir, false);
+         shop.framework().scriptAnswers({Answer::Accept});
+         auto faults = counting(rule, counted);
+         shop.iap->BuyProductID(kPack1);
+         shop.frames(6);
+         faults.reset();
+         shop.stop();
+         return 0;
+       },
+       false},
+  };
+  int runs = 0;
+  for (const Phase& phase : phases) {
+    copyFolder(base, work);
+    const int operations = inChild([&](int& counted) { return phase.run(work, {}, counted); }).counted;
+    ASSERT_GT(operations, 0) << phase.name;
+    RecordProperty(phase.name, operations);
+    for (int error : {EIO, ENOSPC, EACCES})
+      for (int k = 1; k <= operations; ++k) {
+        SCOPED_TRACE(std::string(phase.name) + ", operation " + std::to_string(k) + ", " + std::strerror(error));
+        copyFolder(base, work);
+        ChildEnd end = inChild([&](int& counted) { return phase.run(work, FileFaults::nth(k, error), counted); });
+        ASSERT_FALSE(end.killed);
+        ++runs;
+        Shop shop(work, false);
+        shop.frames(6);
+        auto [paid, open] = payments(work);
+        int64_t coins = shop.store->Coins();
+        if (std::string(phase.name).find("purchase") != std::string::npos) {
+          EXPECT_EQ(coins, 4321 + 20000 * int64_t(paid.size()));
+          EXPECT_EQ(open, 0);
+        } else if (end.status == 10) {
+          EXPECT_EQ(coins, 5555);  // the save said it was done: it is there
+        } else {
+          EXPECT_TRUE(coins == 4321 || coins == 4421 || coins == 5555) << coins;
+        }
+        expectLastGoodSave(shop, coins);
+        if (HasFailure()) return;
+      }
+  }
+  RecordProperty("runs", runs);
+}
+
+// The process killed at every step of a coin-pack purchase, and then at every step of its
+// delivery again at the next start: it is credited exactly once.
+TEST(KillTest, APurchaseKilledAtAnyStepIsCreditedExactlyOnce) {
+  Quiet q;
+  const std::string base = fastDir("kill_base"), work = fastDir("kill_work"), again = fastDir("kill_again");
+  {
+    Shop shop(base, false);
+    makeLastGoodSave(shop);
+  }
+  // Killing the process just before an operation that changes a file leaves every state a kill
+  // anywhere can leave.
+  auto killAt = [](const std::string& dir, int k, int& counted) {
+    return std::make_unique<FileFaults>([dir, k, &counted](files::Op op, const std::string& p, int) {
+      if (!changesFiles(op) || p.rfind(dir, 0) != 0) return 0;
+      return ++counted == k ? FileFaults::kKill : 0;
+    });
+  };
+  auto purchase = [&](const std::string& dir, int k) {
+    return inChild([&](int& counted) {
+      Shop shop(dir, false);
+      shop.framework().scriptAnswers({Answer::Accept});
+      auto faults = killAt(dir, k, counted);
+      shop.iap->BuyProductID(kPack1);
+      shop.frames(6);
+      return 0;
+    });
+  };
+  auto restart = [&](const std::string& dir, int k) {
+    return inChild([&](int& counted) {
+      auto faults = killAt(dir, k, counted);
+      Shop shop(dir, false);
+      shop.frames(6);
+      return 0;
+    });
+  };
+  copyFolder(base, work);
+  const int steps = purchase(work, 0).counted;
+  ASSERT_GT(steps, 5);
+  RecordProperty("purchase steps", steps);
+  // The states a killed purchase leaves for the next start: paid but not credited, credited
+  // but not confirmed. Each is then killed at every step of its delivery again.
+  std::map<std::string, std::string> leftForRestart;
+  int runs = 0;
+  for (int k = 1; k <= steps; ++k) {
+    SCOPED_TRACE("purchase killed at step " + std::to_string(k));
+    copyFolder(base, work);
+    ChildEnd end = purchase(work, k);
+    EXPECT_TRUE(end.killed);
+    auto [paid, open] = payments(work);
+    if (open > 0) {
+      bool credited = files::read(files::join(work, "inventory.json")).value_or("").find(*paid.begin()) != std::string::npos;
+      std::string state = credited ? "credited, not confirmed" : "paid, not credited";
+      if (!leftForRestart.count(state)) {
+        leftForRestart[state] = fastDir("kill_state_" + std::to_string(leftForRestart.size()));
+        copyFolder(work, leftForRestart[state]);
+      }
+    }
+    expectEveryPaymentCreditedOnce(work);
+    ++runs;
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(leftForRestart.size(), 2u);
+  for (auto& [state, dir] : leftForRestart) {
+    copyFolder(dir, again);
+    const int restartSteps = restart(again, 0).counted;
+    for (int m = 1; m <= restartSteps; ++m) {
+      SCOPED_TRACE(state + "; its delivery again killed at step " + std::to_string(m));
+      copyFolder(dir, again);
+      EXPECT_TRUE(restart(again, m).killed);
+      expectEveryPaymentCreditedOnce(again);
+      ++runs;
+      if (HasFailure()) return;
+    }
+  }
+  RecordProperty("runs", runs);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Preferences, files, scripted input and the command line: the parsers of outside data.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <tuple>
 
 #include "CommandLine.h"
 #include "platform/Files.h"
@@ -175,11 +178,73 @@ TEST(AtomicFiles, ReplaceKeepsTheOldFileUntilTheNewOneIsComplete) {
   ASSERT_TRUE(files::writeAtomic(path, "old"));
   ASSERT_TRUE(files::writeAtomic(path, "new"));
   EXPECT_EQ(*files::read(path), "new");
-  EXPECT_FALSE(files::exists(path + ".tmp"));
+  for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "inventory.json");  // no temporary left
   auto aside = files::moveAside(path, "is broken");
   ASSERT_TRUE(aside);
   EXPECT_EQ(*files::read(*aside), "new");
   EXPECT_FALSE(files::exists(path));
+}
+
+TEST(AtomicFiles, AWriteInterruptedByASignalGoesOn) {
+  std::string path = files::join(tempDir("eintr"), "inventory.json");
+  bool interrupted = false;
+  test::FileFaults faults([&](files::Op op, const std::string&, int) {
+    if (op != files::Op::Write || interrupted) return 0;
+    interrupted = true;
+    return EINTR;
+  });
+  EXPECT_TRUE(files::writeAtomic(path, "all of it"));
+  EXPECT_TRUE(interrupted);
+  EXPECT_EQ(files::read(path).value_or(""), "all of it");
+}
+
+TEST(AtomicFiles, AFailedFlushOfTheFolderIsReported) {
+  std::string dir = tempDir("dirsync");
+  std::string path = files::join(dir, "inventory.json");
+  test::FileFaults faults([&](files::Op op, const std::string& p, int) { return op == files::Op::Sync && p == dir ? EIO : 0; });
+  LogCapture logs;
+  log::setQuiet(true);
+  EXPECT_FALSE(files::writeAtomic(path, "new"));
+  log::setQuiet(false);
+  EXPECT_TRUE(logs.contains("could not flush the folder")) << logs.text();
+  EXPECT_EQ(files::read(path).value_or(""), "new");  // in place, but not known to last
+}
+
+TEST(BoundedReads, OnlyRegularFilesWithinTheLimit) {
+  std::string dir = tempDir("bounded");
+  std::string big = files::join(dir, "big"), fifo = files::join(dir, "fifo");
+  ASSERT_TRUE(files::writeAtomic(big, std::string(2000, 'x')));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  using S = files::ReadResult::Status;
+  const std::vector<std::tuple<std::string, size_t, S>> cases = {
+      {big, 4096, S::Ok},          {big, 1999, S::TooLarge}, {dir, 4096, S::NotAFile},
+      {"/dev/zero", 4096, S::NotAFile}, {fifo, 4096, S::NotAFile},  // a pipe does not hold the game
+      {files::join(dir, "none"), 4096, S::Missing},
+  };
+  for (auto& [path, limit, status] : cases) {
+    SCOPED_TRACE(path);
+    auto r = files::readFile(path, limit);
+    EXPECT_EQ(r.status, status) << r.why;
+    if (status != S::Ok) EXPECT_FALSE(r.why.empty());
+  }
+}
+
+TEST(FolderLocks, OneHolderAtATime) {
+  std::string dir = tempDir("lock");
+  files::FolderLock first, second;
+  EXPECT_EQ(first.acquire(dir), files::FolderLock::Result::Locked);
+  EXPECT_EQ(second.acquire(dir), files::FolderLock::Result::Busy);
+  EXPECT_NE(second.why().find("in use by another copy"), std::string::npos);
+  first.release();
+  EXPECT_EQ(second.acquire(dir), files::FolderLock::Result::Locked);
+}
+
+TEST(LogLines, ControlCharactersFromOutsideAreEscaped) {
+  LogCapture logs;
+  log::setQuiet(true);
+  log::info("feed title: \x1b[2JFree coins\r\nOK\x7f");
+  log::setQuiet(false);
+  EXPECT_EQ(logs.text(), "feed title: \\x1b[2JFree coins\\r\\nOK\\x7f\n");
 }
 
 TEST(InputScripts, ParseEventsInTimeOrder) {

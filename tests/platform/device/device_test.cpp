@@ -117,6 +117,33 @@ TEST_F(Peers, EveryInterstitialRequestGetsExactlyOneClosingMessage) {
   }
 }
 
+// Plugin messages are outside text: they reach only the objects that listen for them, and only
+// the messages each listens for; whatever else they name is dropped.
+TEST_F(Peers, PluginMessagesReachOnlyTheListenersAndTheirOperations) {
+  auto* other = engine.createObject("Store")->addComponent<PluginInbox>();
+  LogCapture logs;
+  log::setQuiet(true);
+  device::sendMessageToObject("Store", "onAdWinClosedResult");       // an object that does not listen
+  device::sendMessageToObject("VdAds", "OnDestroy");                 // a listener, not its operation
+  device::sendMessageToObject("VdAds", "OnPromptResult", "true");    // what it listens for
+  frames(2);
+  log::setQuiet(false);
+  EXPECT_TRUE(other->got.empty());
+  EXPECT_EQ(take(), (std::vector<std::string>{"prompt true"}));
+  EXPECT_EQ(logs.count("is dropped"), 2) << logs.text();
+}
+
+// A long session does not grow the desktop peers with every call they ever heard.
+TEST_F(Peers, TheDesktopPeersKeepOnlyARecentHistory) {
+  for (int i = 0; i < 5000; ++i) call("SaveEvent", {std::string("Game"), std::string("Run"), std::string("Step"), std::to_string(i)});
+  auto* bridge = device::desktopBridge();
+  EXPECT_LE(bridge->calls().size(), 2 * device::DesktopJavaBridge::kCallsKept);
+  EXPECT_GE(bridge->calls().size(), device::DesktopJavaBridge::kCallsKept);
+  EXPECT_LE(plugin->events().size(), 2 * device::DesktopVdAdsPlugin::kEventsKept);
+  ASSERT_FALSE(plugin->events().empty());
+  EXPECT_EQ(plugin->events().back().back(), "4999");  // the newest is there
+}
+
 TEST_F(Peers, AnOverlayTakesTheInputAndClosesByTouchOrBackKey) {
   auto& overlays = device::OverlayScreens::instance();
   overlays.setInteractive(true);
