@@ -15,6 +15,7 @@
 #include "core/Configuration.h"
 #include "market/TransactionIAP.h"
 #include "platform/FileFaults.h"
+#include "platform/device/Overlay.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,48 @@ struct Quiet {
   ~Quiet() { log::setQuiet(false); }
 };
 
+// A folder in memory where there is one: these tests save thousands of times, and what they
+// look at is what reaches the file system, not how long the disk takes to flush it.
+std::string fastDir(const std::string& name) {
+  const fs::path shm = "/dev/shm";
+  std::error_code ec;
+  if (!fs::is_directory(shm, ec)) return freshDir(name);
+  auto d = shm / ("sk_market_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(d, ec);
+  fs::create_directories(d);
+  return d.string();
+}
+
+// Ends a child process as `body` decides, with the file layer armed by `rule`; the child tells
+// the parent how many operations `counted` saw when it was not killed.
+struct ChildEnd {
+  bool killed = false;
+  int status = -1;
+  int counted = -1;
+};
+ChildEnd inChild(const std::function<int(int& counted)>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    log::setQuiet(true);
+    int counted = 0;
+    int status = body(counted);
+    (void)!::write(fds[1], &counted, sizeof counted);
+    ::_exit(status);  // no exit saves beyond what `body` did
+  }
+  ::close(fds[1]);
+  ChildEnd end;
+  if (::read(fds[0], &end.counted, sizeof end.counted) != ssize_t(sizeof end.counted)) end.counted = -1;
+  ::close(fds[0]);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  end.killed = WIFSIGNALED(st);
+  end.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return end;
+}
+
 // ---- read before you write ----
 
 TEST(ReadBeforeWrite, AnInventoryThatCannotBeReadIsNeverWrittenOver) {
@@ -72,6 +115,9 @@ TEST(ReadBeforeWrite, AnInventoryThatCannotBeReadIsNeverWrittenOver) {
       LogCapture logs;
       eco.start();
       EXPECT_TRUE(logs.contains("coins could not be loaded")) << logs.text();
+      const device::Overlay* notice = device::OverlayScreens::instance().findKind("notice");
+      ASSERT_NE(notice, nullptr);  // the player is told too
+      EXPECT_EQ(notice->title, "Your coins could not be loaded");
       // The run plays on; what it earns cannot be saved over the file it could not read.
       eco.store->GainCoins(100);
       EXPECT_FALSE(eco.store->Save());
@@ -249,6 +295,61 @@ TEST(Coins, LargeBalancesAreKeptToTheCoin) {
   }
 }
 
+// Two copies saving into one folder (as without the folder lock) never trip over each other's
+// temporary file. The file layer lines the two saves up at the worst moment: the second has
+// written its temporary file when the first renames its own, and renames its own right after.
+TEST(TwoWriters, SavesIntoOneFolderNeverShareATemporaryFile) {
+  Economy eco(fastDir("two_writers"));
+  ASSERT_TRUE(eco.store->Save());
+  auto inventoryTemp = [](const std::string& p) { return files::fileNameOf(p).rfind("inventory.json.tmp", 0) == 0; };
+  int toSecond[2], toFirst[2];  // "rename now" / "renamed", and "written"
+  ASSERT_EQ(::pipe(toSecond), 0);
+  ASSERT_EQ(::pipe(toFirst), 0);
+  char c = 'x';
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(toSecond[1]);
+    ::close(toFirst[0]);
+    (void)!::read(toSecond[0], &c, 1);  // the first is about to rename
+    FileFaults lineUp([&](files::Op op, const std::string& p, int) {
+      if (!inventoryTemp(p)) return 0;
+      if (op == files::Op::Sync) (void)!::write(toFirst[1], &c, 1);  // written
+      if (op == files::Op::Rename) (void)!::read(toSecond[0], &c, 1);  // after the first's rename
+      return 0;
+    });
+    eco.store->setCoins(222);
+    ::_exit(eco.store->Save() ? 0 : 1);
+  }
+  ::close(toSecond[0]);
+  ::close(toFirst[1]);
+  bool renaming = false;
+  {
+    FileFaults lineUp([&](files::Op op, const std::string& p, int) {
+      if (op == files::Op::Rename && inventoryTemp(p) && !renaming) {
+        renaming = true;
+        (void)!::write(toSecond[1], &c, 1);
+        (void)!::read(toFirst[0], &c, 1);  // the second has written (or ended)
+      } else if (renaming) {
+        renaming = false;
+        (void)!::write(toSecond[1], &c, 1);  // renamed
+      }
+      return 0;
+    });
+    eco.store->setCoins(111);
+    EXPECT_TRUE(eco.store->Save());
+  }
+  ::close(toSecond[1]);
+  ::close(toFirst[0]);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the second save failed";
+  auto onDisk = nlohmann::json::parse(eco.fileText(), nullptr, false);
+  ASSERT_TRUE(onDisk.is_object());
+  EXPECT_EQ(onDisk["Currencies"]["coin"]["Stock"], "222");  // the later one, whole
+  EXPECT_TRUE(namesIn(eco.dir, ".tmp").empty());
+}
+
 // ---- purchases ----
 
 device::PurchaseEventArgs delivered(const std::string& id, const std::string& txn) {
@@ -285,6 +386,32 @@ TEST(PurchasesExactlyOnce, APurchaseWithoutATransactionIdIsRefused) {
   EXPECT_TRUE(logs.contains("without a transaction id")) << logs.text();
 }
 
+// Confirmed only once the credit is on disk: while the inventory cannot be saved, the purchase
+// stays with the platform, which delivers it again at the next start.
+TEST(PurchasesExactlyOnce, APurchaseIsConfirmedOnlyOnceItsCreditIsSaved) {
+  Shop shop("unsaved");
+  shop.store->setCoins(0);
+  ASSERT_TRUE(shop.store->Save());
+  shop.stop();
+  {
+    Quiet q;
+    FileFaults faults(FileFaults::on(files::Op::Open, "/inventory.json", EIO));
+    shop.start();
+    shop.openManager();
+    shop.framework().scriptAnswers({Answer::Accept});
+    shop.iap->BuyProductID(kPack1);
+    shop.frames(6);
+    EXPECT_EQ(shop.framework().unconfirmed().size(), 1u);
+    EXPECT_EQ(shop.store->Coins(), 1000);  // the catalogue's: the file could not be read, nothing credited
+    shop.stop();
+  }
+  shop.start();
+  shop.openManager();
+  shop.frames(4);
+  EXPECT_EQ(shop.store->Coins(), 20000);
+  EXPECT_TRUE(shop.framework().unconfirmed().empty());
+}
+
 TEST(PurchasesExactlyOnce, ResettingTheSettingsKeepsTheRecordOfCreditedPurchases) {
   Shop shop("reset");
   shop.store->setCoins(0);
@@ -297,36 +424,6 @@ TEST(PurchasesExactlyOnce, ResettingTheSettingsKeepsTheRecordOfCreditedPurchases
 }
 
 // ---- every file operation failing in turn, every step killed ----
-
-// Ends a child process as `body` decides, with the file layer armed by `rule`; the child tells
-// the parent how many operations `counted` saw when it was not killed.
-struct ChildEnd {
-  bool killed = false;
-  int status = -1;
-  int counted = -1;
-};
-ChildEnd inChild(const std::function<int(int& counted)>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    log::setQuiet(true);
-    int counted = 0;
-    int status = body(counted);
-    (void)!::write(fds[1], &counted, sizeof counted);
-    ::_exit(status);  // no exit saves beyond what `body` did
-  }
-  ::close(fds[1]);
-  ChildEnd end;
-  if (::read(fds[0], &end.counted, sizeof end.counted) != ssize_t(sizeof end.counted)) end.counted = -1;
-  ::close(fds[0]);
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  end.killed = WIFSIGNALED(st);
-  end.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return end;
-}
 
 bool changesFiles(files::Op op) {
   return op != files::Op::Read && op != files::Op::Stat && op != files::Op::List;
@@ -351,18 +448,6 @@ std::pair<std::set<std::string>, int> payments(const std::string& dir) {
 void copyFolder(const std::string& from, const std::string& to) {
   fs::remove_all(to);
   fs::copy(from, to, fs::copy_options::recursive);
-}
-
-// A folder in memory where there is one: these tests save thousands of times, and what they
-// look at is what reaches the file system, not how long the disk takes to flush it.
-std::string fastDir(const std::string& name) {
-  const fs::path shm = "/dev/shm";
-  std::error_code ec;
-  if (!fs::is_directory(shm, ec)) return freshDir(name);
-  auto d = shm / ("sk_market_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(d, ec);
-  fs::create_directories(d);
-  return d.string();
 }
 
 // A normal start (the platform delivers what is not confirmed yet): every purchase paid is
