@@ -108,6 +108,14 @@ struct Economy {
   VdAds* ads = nullptr;
 };
 
+// A purchase as the framework delivers it.
+inline device::PurchaseEventArgs delivered(const std::string& id, const std::string& txn) {
+  device::PurchaseEventArgs e;
+  e.purchasedProduct.definitionId = e.purchasedProduct.storeSpecificId = id;
+  e.purchasedProduct.transactionID = txn;
+  return e;
+}
+
 // An economy with the purchase manager: it initialises the framework on its first frame and the
 // answer comes a frame later.
 struct Shop : Economy {

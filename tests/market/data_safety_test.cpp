@@ -352,13 +352,6 @@ TEST(TwoWriters, SavesIntoOneFolderNeverShareATemporaryFile) {
 
 // ---- purchases ----
 
-device::PurchaseEventArgs delivered(const std::string& id, const std::string& txn) {
-  device::PurchaseEventArgs e;
-  e.purchasedProduct.definitionId = e.purchasedProduct.storeSpecificId = id;
-  e.purchasedProduct.transactionID = txn;
-  return e;
-}
-
 TEST(PurchasesExactlyOnce, ALibraryCoinPackDeliveredAfterARestartIsCredited) {
   Shop shop("library_again");
   shop.store->setCoins(0);
@@ -474,13 +467,25 @@ TEST(FaultInjection, NoFailingFileOperationCostsACoinOrASetting) {
     const char* name;
     // Runs the phase in a child with `faults` armed around what it names; returns its exit status.
     std::function<int(const std::string& dir, const FileFaults::Rule& rule, int& counted)> run;
-    bool crashAfter;  // the child ends right after the phase (else it plays on and quits normally)
   };
   auto counting = [](const FileFaults::Rule& rule, int& counted) {
     return std::make_unique<FileFaults>([rule, &counted](files::Op op, const std::string& p, int i) {
       counted = i;
       return rule ? rule(op, p, i) : 0;
     });
+  };
+  // A pack bought; then the child ends at once, or plays on and quits with its exit saves.
+  auto purchase = [&](bool playsOn) {
+    return [&counting, playsOn](const std::string& dir, const FileFaults::Rule& rule, int& counted) {
+      Shop shop(dir, false);
+      shop.framework().scriptAnswers({Answer::Accept});
+      auto faults = counting(rule, counted);
+      shop.iap->BuyProductID(kPack1);
+      shop.frames(6);
+      faults.reset();
+      if (playsOn) shop.stop();
+      return 0;
+    };
   };
   const std::vector<Phase> phases = {
       {"a start that plays on and quits",
@@ -493,8 +498,7 @@ TEST(FaultInjection, NoFailingFileOperationCostsACoinOrASetting) {
          shop.engine->prefs().setInt("Music", 0);
          shop.stop();
          return 0;
-       },
-       false},
+       }},
       {"a save, then the end",
        [&](const std::string& dir, const FileFaults::Rule& rule, int& counted) {
          Shop shop(dir, false);
@@ -504,31 +508,9 @@ TEST(FaultInjection, NoFailingFileOperationCostsACoinOrASetting) {
          shop.engine->prefs().setInt("Music", 0);
          faults.reset();
          return saved ? 10 : 11;
-       },
-       true},
-      {"a purchase, then the end",
-       [&](const std::string& dir, const FileFaults::Rule& rule, int& counted) {
-         Shop shop(dir, false);
-         shop.framework().scriptAnswers({Answer::Accept});
-         auto faults = counting(rule, counted);
-         shop.iap->BuyProductID(kPack1);
-         shop.frames(6);
-         faults.reset();
-         return 0;
-       },
-       true},
-      {"a purchase that plays on and quits",
-       [&](const std::string& dir, const FileFaults::Rule& rule, int& counted) {
-         Shop shop(dir, false);
-         shop.framework().scriptAnswers({Answer::Accept});
-         auto faults = counting(rule, counted);
-         shop.iap->BuyProductID(kPack1);
-         shop.frames(6);
-         faults.reset();
-         shop.stop();
-         return 0;
-       },
-       false},
+       }},
+      {"a purchase, then the end", purchase(false)},
+      {"a purchase that plays on and quits", purchase(true)},
   };
   int runs = 0;
   for (const Phase& phase : phases) {

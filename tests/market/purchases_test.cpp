@@ -34,13 +34,6 @@ using Answer = device::DesktopPurchaseFramework::Answer;
 
 constexpr const char* kPack1 = "com.korvenix.skarnorid.pack1";
 
-device::PurchaseEventArgs delivered(const std::string& id, const std::string& txn) {
-  device::PurchaseEventArgs e;
-  e.purchasedProduct.definitionId = e.purchasedProduct.storeSpecificId = id;
-  e.purchasedProduct.transactionID = txn;
-  return e;
-}
-
 TEST(Purchases, EachProductGrantsWhatItSells) {
   struct Row {
     std::string id;
