@@ -17,6 +17,8 @@
 #include "platform/window/WindowHost.h"
 #include "platform/physics/BulletPhysics.h"
 #include "market/ServiceObjects.h"
+#include "platform/device/Device.h"
+#include "services/ServiceObjects.h"
 
 namespace sk {
 
@@ -38,8 +40,8 @@ std::string contentFolderProblem(const std::string& dir) {
   return {};
 }
 
-bool writeReport(const std::string& path, long frames, double simSeconds, double wallSeconds) {
-  nlohmann::json j = report::build();
+bool writeReport(const Engine& engine, const std::string& path, long frames, double simSeconds, double wallSeconds) {
+  nlohmann::json j = report::build(engine);
   j["frames"] = frames;
   j["sim_seconds"] = simSeconds;
   j["wall_seconds"] = wallSeconds;
@@ -75,7 +77,7 @@ int runApp(const Options& o) {
   Engine engine(contentDir);
   installAudio(engine);
   installPhysics(engine);
-  report::enable(!o.reportFile.empty());
+  report::enable(engine, !o.reportFile.empty());
   engine.setDataDir(dataDir);
   engine.prefs().open(files::join(dataDir, "prefs.sqlite"));
   engine.random().seed(o.seed.value_or(uint64_t(std::chrono::system_clock::now().time_since_epoch().count())));
@@ -122,8 +124,16 @@ int runApp(const Options& o) {
   // The night scene is ridden with the night settings (headlights on), as the menus pair them.
   if (o.scene == "SceneInGameNight") effective.night = true;
   applyGameOptions(effective, engine);
-  // The plugin bridge, the inventory and the purchase manager live for the whole run.
+  // A launch from a notification carries its name, as the phone's launch request does.
+  if (!o.openedFromNotification.empty())
+    device::currentActivity().intentExtras[device::DesktopNotificationService::kNameArgument] = o.openedFromNotification;
+  // A player at the screen gets store pages in the desktop's browser.
+  if (windowed)
+    if (auto* opener = device::desktopUrlOpener()) opener->setProgram("xdg-open");
+  // The plugin bridge, the inventory and the purchase manager live for the whole run, and so
+  // do the notification bridge, the leaderboard reporter and the cross-promotion list.
   Market::createServiceObjects(engine);
+  Services::createServiceObjects(engine);
   std::string scene = !o.scene.empty() ? o.scene : o.night ? "SceneInGameNight" : kDefaultScene;
   try {
     engine.loadSceneNow(scene);
@@ -157,7 +167,7 @@ int runApp(const Options& o) {
   if (shotFailed) std::fprintf(stderr, "skarnorid: cannot write the screenshot %s\n", o.screenshotFile.c_str());
 
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  if (!o.reportFile.empty() && !writeReport(o.reportFile, frames, engine.time().time, wall)) {
+  if (!o.reportFile.empty() && !writeReport(engine, o.reportFile, frames, engine.time().time, wall)) {
     return refuse(kExitFailed, "cannot write the report " + o.reportFile);
   }
   return shotFailed ? 1 : 0;

@@ -27,6 +27,8 @@ std::string usageText() {
          "  --bind CONTROL=KEYS    remap and remember a control's keys (Accelerate=Up,W; controls:\n"
          "                         Accelerate Brake Left Right Nitro Horn Pause Camera Back TiltLeft TiltRight)\n"
          "  --bind-pad CONTROL=IN  the same for game controller buttons and axes (Nitro=b,righttrigger)\n"
+         "  --opened-from-notification NAME\n"
+         "                         start as a launch from the notification NAME would\n"
          "  --help                 this text\n";
 }
 
@@ -121,6 +123,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
       (a == "--bind" ? o.keyBinds : o.padBinds).push_back(v);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--opened-from-notification") {
+      if (!value(v) || v.empty()) return fail("--opened-from-notification needs a notification name");
+      o.openedFromNotification = v;
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file");
       o.reportFile = v;

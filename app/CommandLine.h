@@ -23,6 +23,7 @@ struct Options {
   bool fullscreen = false;
   std::vector<std::string> keyBinds;  // "Accelerate=Up,W", stored in the preferences
   std::vector<std::string> padBinds;  // "Nitro=b,rightshoulder"
+  std::string openedFromNotification;  // the game was launched from this notification
   bool help = false;
 };
 

@@ -4,7 +4,7 @@ SK_PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3
   libsdl2-dev libgl1-mesa-dri libegl1 libgles2 libegl-dev libgles-dev libgl-dev libopengl-dev
   xvfb xauth libstb-dev libpng-dev libbullet-dev libopenal-dev libopenal1 nlohmann-json3-dev
-  libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libtinygltf-dev libglm-dev
+  libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libtinygltf-dev libglm-dev libdbus-1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
 )
 SK_TEST_PACKAGES=(clang libclang-rt-14-dev)

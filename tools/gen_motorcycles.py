@@ -2,7 +2,7 @@
 """Generates the seven motorcycle templates into content/templates/motorcycles from one table.
 
     python3 tools/gen_motorcycles.py            # writes the templates
-    python3 tools/gen_motorcycles.py --check    # fails when the committed files differ
+    python3 tools/gen_motorcycles.py --check    # reports the files that differ, writes nothing
 
 Standard library only. The output is committed; edit this file, not the JSON it writes.
 
@@ -25,13 +25,14 @@ World axes: +z forward, +x right, y up; the motorcycle's origin is on the road u
 centre. The rider template sits its hip at about (0, 0.88, -0.12) and holds the grips about
 0.45 ahead of the origin at a height of 1.0 (tools/gen_riders.py).
 """
-import argparse
 import json
 import math
 import os
 import struct
 import sys
 import zlib
+
+import genout
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = os.path.join(ROOT, "content", "templates", "motorcycles")
@@ -391,34 +392,13 @@ def render(header, obj):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--check", action="store_true", help="fail when the files on disk differ")
-    args = ap.parse_args()
-    os.makedirs(OUT, exist_ok=True)
-    stale = []
+    args = genout.arguments("Generates the motorcycle templates.")
+    out = genout.Output(args.check)
     for b in BIKES:
         header, obj = bike_template(b)
-        text = render(header, obj)
-        path = os.path.join(OUT, b["file"] + ".json")
-        if args.check:
-            old = open(path).read() if os.path.exists(path) else None
-            if old != text:
-                stale.append(path)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-    png = shadow_png()
-    if args.check:
-        if not os.path.exists(SHADOW_PNG) or open(SHADOW_PNG, "rb").read() != png:
-            stale.append(SHADOW_PNG)
-    else:
-        os.makedirs(os.path.dirname(SHADOW_PNG), exist_ok=True)
-        with open(SHADOW_PNG, "wb") as f:
-            f.write(png)
-    if stale:
-        print("out of date:\n  " + "\n  ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+        out.put(os.path.relpath(os.path.join(OUT, b["file"] + ".json"), genout.CONTENT), render(header, obj))
+    out.put(os.path.relpath(SHADOW_PNG, genout.CONTENT), shadow_png())
+    return out.finish("gen_motorcycles")
 
 
 if __name__ == "__main__":

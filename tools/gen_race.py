@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Generates the race gate's chequered banner texture (content/textures/race/checker.png).
 
-    python3 tools/gen_race.py
+    python3 tools/gen_race.py            # writes it
+    python3 tools/gen_race.py --check    # reports a difference, writes nothing
 
 Standard library only; 16 x 2 squares, so the long thin banner across the road shows square
 chequers when the picture is stretched over it.
@@ -9,7 +10,10 @@ chequers when the picture is stretched over it.
 
 import os
 import struct
+import sys
 import zlib
+
+import genout
 
 OUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "textures", "race",
                                     "checker.png"))
@@ -27,6 +31,7 @@ def png(width, height, rows):
 
 
 def main():
+    args = genout.arguments("Generates the race banner texture.")
     w, h = COLS * CELL, ROWS * CELL
     rows = []
     for y in range(h):
@@ -35,11 +40,10 @@ def main():
             v = 240 if ((x // CELL) + (y // CELL)) % 2 == 0 else 18
             row += [v, v, v]
         rows.append(row)
-    os.makedirs(os.path.dirname(OUT), exist_ok=True)
-    with open(OUT, "wb") as f:
-        f.write(png(w, h, rows))
-    print("wrote", os.path.relpath(OUT))
+    out = genout.Output(args.check)
+    out.put(os.path.relpath(OUT, genout.CONTENT), png(w, h, rows))
+    return out.finish("gen_race")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

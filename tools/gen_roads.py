@@ -3,14 +3,13 @@
 traffic blocks and roadside props, plus the road texture.
 
     python3 tools/gen_roads.py            # writes under content/
-    python3 tools/gen_roads.py --check    # fails when the committed files differ from the output
+    python3 tools/gen_roads.py --check    # reports the files that differ, writes nothing
 
 Standard library only. The output is committed; edit this file, not the JSON it writes.
 
 World axes: the road runs along +z, spans x = 0 to 10 (4 lanes of 2.5), y up. A segment's origin
 is its near end; its "FrontLimit" child marks the far end, 200 units on.
 """
-import argparse
 import json
 import math
 import os
@@ -18,6 +17,8 @@ import random
 import struct
 import sys
 import zlib
+
+import genout
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -913,33 +914,20 @@ def outputs():
     lists["IACars"] = ["traffic/" + n for n in traffic_vehicles()]
     lists["BlocksIACars"] = ["traffic/blocks/" + n for n in traffic_blocks()]
     files["templates/roads/lists.json.txt"] = json.dumps(lists, indent=1) + "\n"
+    # The figures the code shares with these templates, so both have them from one place.
+    files["settings/road.json"] = HEADER + "// The road the segments are built for; the game reads these instead of its own copies.\n" + json.dumps(
+        {"segmentLength": SEG_LEN, "roadWidth": ROAD_WIDTH, "laneCount": LANES}, indent=1) + "\n"
     binary = {"textures/world/road.png": road_texture(), "textures/world/backdrop.png": backdrop_texture()}
     return files, binary
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--check", action="store_true", help="fail when the files on disk differ")
-    args = ap.parse_args()
+    args = genout.arguments("Generates the road segments, traffic, blocks and props.")
+    out = genout.Output(args.check)
     files, binary = outputs()
-    stale = []
-    for rel, text in list(files.items()) + list(binary.items()):
-        path = os.path.join(CONTENT, rel)
-        data = text.encode() if isinstance(text, str) else text
-        old = open(path, "rb").read() if os.path.exists(path) else None
-        if old == data:
-            continue
-        if args.check:
-            stale.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    print(f"{len(files) + len(binary)} files up to date under {CONTENT}")
-    return 0
+    for rel, data in list(files.items()) + list(binary.items()):
+        out.put(rel, data)
+    return out.finish("gen_roads")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 
     python3 tools/gen_sounds.py              # everything
     python3 tools/gen_sounds.py engine fx    # only some groups: engine fx ambience music
+    python3 tools/gen_sounds.py --check      # reports the files that differ, writes nothing
 
 Only the Python standard library is used. Output is deterministic (fixed seeds), so a rerun
 gives the same files. Effects and loops are mono 22050 Hz 16-bit; music is stereo 22050 Hz.
@@ -10,12 +11,15 @@ Loops are made seamless by building them circularly: every note, pulse and filte
 runs past the end wraps around to the start, and modulations have whole periods per loop.
 """
 
+import io
 import math
 import os
 import random
 import struct
 import sys
 import wave
+
+import genout
 
 SR = 22050
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "sounds"))
@@ -195,10 +199,11 @@ def periodic_lfo(n, rng, components=3, min_cycles=1, max_cycles=6, depth=1.0):
     return out
 
 
+OUT = None  # the genout.Output of this run
+
+
 def write_wav(rel, samples, channels=1):
-    """Writes 16-bit PCM. `samples` is a list (mono) or a list of (l, r) pairs (stereo)."""
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+    """Puts 16-bit PCM out. `samples` is a list (mono) or a list of (l, r) pairs (stereo)."""
     if channels == 2:
         flat = [v for pair in samples for v in pair]
     else:
@@ -207,14 +212,17 @@ def write_wav(rel, samples, channels=1):
     if clipped:
         raise RuntimeError("%s: %d samples clip" % (rel, clipped))
     data = struct.pack("<%dh" % len(flat), *(int(round(max(-1.0, min(1.0, v)) * 32767)) for v in flat))
-    with wave.open(path, "wb") as w:
+    buf = io.BytesIO()
+    with wave.open(buf, "wb") as w:
         w.setnchannels(channels)
         w.setsampwidth(2)
         w.setframerate(SR)
         w.writeframes(data)
+    OUT.put(os.path.relpath(os.path.join(ROOT, rel), genout.CONTENT), buf.getvalue())
     frames = len(flat) // channels
-    print("  %-40s %6.2f s  peak %.2f" % (rel, frames / SR, peak(flat)))
-    return path
+    if not OUT.check:
+        print("  %-40s %6.2f s  peak %.2f" % (rel, frames / SR, peak(flat)))
+    return rel
 
 
 # ----------------------------------------------------------------------------------------------
@@ -318,7 +326,6 @@ def engine_loop(engine, throttle, seconds=2.0):
 
 
 def gen_engines():
-    print("engines")
     for name, engine in ENGINES.items():
         write_wav("engine/%s_throttle.wav" % name, engine_loop(engine, True))
         write_wav("engine/%s_offthrottle.wav" % name, engine_loop(engine, False))
@@ -529,7 +536,6 @@ def wind_loop(seconds, seed, centre=700, gust=0.6):
 
 
 def gen_fx():
-    print("effects")
     write_wav("fx/horn_moto.wav", horn([415], 0.55, 2500, 31))
     write_wav("fx/horn_car.wav", horn([349, 440], 0.7, 1800, 32))
     write_wav("fx/horn_truck.wav", horn([196, 247, 294], 0.9, 1200, 33))
@@ -671,7 +677,6 @@ def ambience(kind, seconds=12.0):
 
 
 def gen_ambience():
-    print("ambience")
     for kind in ("field", "city", "bridge", "desert", "mountain", "tunnel"):
         write_wav("ambience/%s.wav" % kind, ambience(kind))
 
@@ -971,7 +976,6 @@ def render_track(style):
 
 
 def gen_music():
-    print("music")
     write_wav("music/menu.wav", render_track("menu"), 2)
     write_wav("music/ingame_1.wav", render_track("drive"), 2)
     write_wav("music/ingame_2.wav", render_track("synthwave"), 2)
@@ -981,14 +985,20 @@ GROUPS = {"engine": gen_engines, "fx": gen_fx, "ambience": gen_ambience, "music"
 
 
 def main(argv):
-    wanted = argv or list(GROUPS)
+    global OUT
+    args = genout.arguments("Generates the game's sounds.", argv,
+                            lambda ap: ap.add_argument("groups", nargs="*", help=" ".join(GROUPS)))
+    wanted = args.groups or list(GROUPS)
     for g in wanted:
         if g not in GROUPS:
             print("unknown group %s (have: %s)" % (g, " ".join(GROUPS)))
             return 2
+    OUT = genout.Output(args.check)
     for g in wanted:
+        if not args.check:
+            print(g)
         GROUPS[g]()
-    return 0
+    return OUT.finish("gen_sounds")
 
 
 if __name__ == "__main__":

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Names.h"
 #include "motorcycle/ConfigCar.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "world/IACarController.h"
 #include "platform/physics/Contact.h"
 #include "world/IaCarBlockController.h"
@@ -44,11 +45,11 @@ Sighting sight(Collider& c) {
   if (c.isTrigger) return s;
   GameObject& owner = bodyObject(c);
   GameObject& root = c.transform().root()->gameObject();
-  if (root.compareTag("IACarBlock")) s.block = root.getComponent<IaCarBlockController>();
+  if (root.compareTag(tags::kIACarBlock)) s.block = root.getComponent<IaCarBlockController>();
   if (auto* traffic = owner.getComponent<IACarController>(); traffic && traffic->getIsActive() && !traffic->getCollision())
     s.traffic = traffic;
-  s.crossing = owner.compareTag("cow") || owner.name == "Transversal Car";
-  s.obstacle = owner.compareTag("IACar") || s.crossing || root.compareTag("IACarBlock");
+  s.crossing = owner.compareTag(tags::kCow) || owner.name == names::kTransversalCar;
+  s.obstacle = owner.compareTag(tags::kIACar) || s.crossing || root.compareTag(tags::kIACarBlock);
   return s;
 }
 
@@ -101,7 +102,7 @@ void Autopilot::describe(Fields<Autopilot>& f) {
 float Autopilot::brakeDecel(const CarController& car) {
   float force = car.breakSystem.breakForce();
   // The same figures the drive step brakes with.
-  if (!car.gameObject().compareTag("PlayerCar")) return 2.f * force;
+  if (!car.gameObject().compareTag(tags::kPlayerCar)) return 2.f * force;
   const ConfigCar* config = car._configCar.get();
   return force * (config ? config->BreakForce() : 1.f);
 }
@@ -327,8 +328,8 @@ void Autopilot::drive(CarController& car) {
   in.horizontal = 0;
   in.nitro = false;
 
-  Game* game = car._game.get();
-  lanes_ = LaneGeometry::of(game);
+  RunLink* game = car._game.get();
+  lanes_ = LaneGeometry::of(car.world(), game);
   const int n = lanes_.laneCount;
   const float w = lanes_.roadWidth, laneW = lanes_.laneWidth();
   bool riding = true;

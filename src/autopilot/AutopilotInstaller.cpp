@@ -1,12 +1,13 @@
 #include "autopilot/AutopilotInstaller.h"
 
+#include "core/Names.h"
 #include "autopilot/Autopilot.h"
 #include "platform/Engine.h"
 
 namespace sk {
 
 void AutopilotInstaller::update() {
-  GameObject* bike = engine().findWithTag("PlayerCar");
+  GameObject* bike = engine().findWithTag(tags::kPlayerCar);
   if (bike && !bike->getComponent<Autopilot>() && bike->getComponent<CarController>()) bike->addComponent<Autopilot>();
 }
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "market/Store.h"
+#include "core/Links.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "services/VdAds.h"
 
 namespace sk {
 
@@ -17,15 +16,13 @@ std::unique_ptr<Configuration>& slot() {
 }
 
 int remoteInt(const char* name, int def) {
-  VdAds* ads = VdAds::Instance();
-  return ads ? ads->GetIntProperty(name, def) : def;
+  RemoteProperties* remote = remoteProperties();
+  return remote ? remote->GetIntProperty(name, def) : def;
 }
 
 bool ownsUnlockAll() {
-  Market::Store* store = Market::Store::Instance();
-  if (!store) return false;
-  Market::TicketPtr t = store->FindTicket("unlockall");
-  return t && t->Quantity() != 0;
+  OwnedItems* items = ownedItems();
+  return items && items->ownsUnlockAll();
 }
 }  // namespace
 
@@ -83,7 +80,7 @@ void Configuration::loadData() {
 void Configuration::resetGame() {
   log::error("********************   RESET GAME   ********************");
   prefs().deleteAll();
-  if (Market::Store* store = Market::Store::Instance()) store->resetStore();
+  if (OwnedItems* items = ownedItems()) items->resetStore();
 }
 
 float Configuration::getCoeficienteUpgrade(ePlayerCarType _carType) const {

@@ -1,15 +1,14 @@
 #include "core/LaneGeometry.h"
 
-#include "run/Game.h"
+#include "core/Links.h"
+#include "core/RoadFigures.h"
 
 namespace sk {
 
-LaneGeometry LaneGeometry::of(const Game* game) {
-  LaneGeometry g;
-  if (!game) return g;
-  g.roadWidth = game->AnchoRoad;
-  g.laneCount = game->CantidadCarriles > 0 ? game->CantidadCarriles : 1;
-  return g;
+LaneGeometry LaneGeometry::of(const Engine& e, const RunQueries* run) {
+  if (run) return run->lanes();
+  const RoadFigures& road = RoadFigures::of(e);
+  return LaneGeometry{road.roadWidth, road.laneCount};
 }
 
 }  // namespace sk

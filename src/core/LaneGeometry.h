@@ -3,7 +3,8 @@
 
 namespace sk {
 
-class Game;
+class Engine;
+class RunQueries;
 
 struct LaneGeometry {
   float roadWidth = 10.f;
@@ -13,8 +14,9 @@ struct LaneGeometry {
   // Centre of lane n (1-based).
   float laneCenter(int n) const { return laneWidth() * float(n) - laneWidth() * 0.5f; }
 
-  // The run manager's road (AnchoRoad, CantidadCarriles); the default road without one.
-  static LaneGeometry of(const Game* game);
+  // The run's road (AnchoRoad, CantidadCarriles); without a run, the road the segments are
+  // built for.
+  static LaneGeometry of(const Engine& e, const RunQueries* run);
 };
 
 }  // namespace sk

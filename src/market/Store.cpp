@@ -91,6 +91,7 @@ void Store::describe(Fields<Store>& f) {
 
 void Store::awake() {
   if (!keepFirstInstance(this)) return;
+  installOwnedItems(this);
   m_primary = true;
   (void)kCoinsReport;
   auto settings = readSettings(engine(), SettingsFile);
@@ -349,6 +350,11 @@ void Store::checkAllTicketsPurchased() {
   if (!all) return;
   if (auto t = FindTicket("unlockall")) t->setQuantity(1);
   Save();
+}
+
+bool Store::ownsUnlockAll() const {
+  TicketPtr t = FindTicket("unlockall");
+  return t && t->Quantity() != 0;
 }
 
 void Store::resetStore() {

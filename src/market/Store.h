@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Links.h"
 #include "market/Currency.h"
 #include "market/Event.h"
 #include "market/ITransaction.h"
@@ -44,7 +45,7 @@ struct Catalogue {
   std::map<std::string, int64_t> packCoins;  // coin-pack ticket id -> the coins it pays
 };
 
-class Store : public Component {
+class Store : public Component, public OwnedItems {
   SK_COMPONENT(Store)
 
  public:
@@ -117,7 +118,8 @@ class Store : public Component {
   void unlockAll(ITransaction* transaction = nullptr);
   void removeAds(ITransaction* transaction = nullptr);
   void checkAllTicketsPurchased();
-  void resetStore();
+  void resetStore() override;
+  bool ownsUnlockAll() const override;
 
   // Restoring platform purchases.
   void restoreTransactions();

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/Names.h"
 #include "motorcycle/RiderAnimator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -13,24 +14,17 @@
 namespace sk {
 
 namespace {
-GameObject* findNamed(Transform& t, const std::string& name) {
-  if (t.gameObject().name == name && !t.gameObject().destroying()) return &t.gameObject();
-  for (Transform* c : t.children())
-    if (GameObject* o = findNamed(*c, name)) return o;
-  return nullptr;
-}
-// Riders of the player's motorcycle thrown in this process, for the run report.
-int& playerRidersThrown() {
-  static int n = 0;
-  return n;
-}
+// Riders of the player's motorcycle thrown by this engine, for the run report.
+struct Throws {
+  int player = 0;
+};
 
-[[maybe_unused]] const bool kReportRegistered = report::addContributor("crash", [](nlohmann::json& out) {
-  out["crashed"] = playerRidersThrown() > 0;
+[[maybe_unused]] const bool kReportRegistered = report::addContributor("crash", [](const Engine& e, nlohmann::json& out) {
+  out["crashed"] = e.local<Throws>().player > 0;
 });
 }  // namespace
 
-int AnimatorToRagdoll::playerThrowCount() { return playerRidersThrown(); }
+int AnimatorToRagdoll::playerThrowCount(const Engine& e) { return e.local<Throws>().player; }
 
 void AnimatorToRagdoll::describe(Fields<AnimatorToRagdoll>& f) {
   f.field("target", &AnimatorToRagdoll::target)
@@ -84,10 +78,11 @@ void AnimatorToRagdoll::start() {
   // A seated rider touches nothing; the crash switches the colliders on.
   SetChildCollider(false);
   if (RiderAnimator* a = _animador.get()) a->setEnabled(true);
-  _hip = findNamed(transform(), "hip");
+  Transform* hip = transform().findInTree("hip");
+  _hip = hip ? &hip->gameObject() : nullptr;
   targetPoint = _POV;
-  bool inRun = engine().find("Game") != nullptr;
-  searchTag = inRun ? "IACar" : "MainCamera";
+  bool inRun = engine().find(names::kGame) != nullptr;
+  searchTag = inRun ? tags::kIACar : tags::kMainCamera;
   DistanciaPOV = inRun ? 10.f : 0.f;
   invokeRepeating("ScanForTarget", 0, scanFrequency);
 }
@@ -131,7 +126,7 @@ void AnimatorToRagdoll::ScanForTarget() {
 }
 
 void AnimatorToRagdoll::setSitDown(ePlayerCarType car) {
-  if (!game_) game_ = engine().find("Game");
+  if (!game_) game_ = engine().find(names::kGame);
   const char* state = sitDownState(car, game_.get() != nullptr);
   _nameAnimation = state;
   if (RiderAnimator* a = _animador.get(); a && !a->IsInState(0, state)) a->Play(state, 0);
@@ -144,7 +139,7 @@ void AnimatorToRagdoll::setAnimationTurn(float _val) {
 void AnimatorToRagdoll::SetChildRigidBodiesKinimatic(bool isKinematic) {
   if (!isKinematic) {
     Transform* bike = transform().parent();
-    if (!ragdoll_ && bike && bike->gameObject().compareTag("PlayerCar")) ++playerRidersThrown();
+    if (!ragdoll_ && bike && bike->gameObject().compareTag(tags::kPlayerCar)) ++engine().local<Throws>().player;
     transform().setParent(nullptr);
     ragdoll_ = true;
   }

@@ -9,14 +9,17 @@
 #include "platform/Fields.h"
 #include "platform/Handle.h"
 #include "core/Enums.h"
+#include "core/Links.h"
 
 namespace sk {
+
+class Engine;
 
 class Collider;
 class Rigidbody;
 class RiderAnimator;
 
-class AnimatorToRagdoll : public Component, public AnimatorIK {
+class AnimatorToRagdoll : public Component, public AnimatorIK, public RagdollRider {
   SK_COMPONENT(AnimatorToRagdoll)
  public:
   Handle<GameObject> target;
@@ -50,7 +53,7 @@ class AnimatorToRagdoll : public Component, public AnimatorIK {
   ePlayerConductorType getConductorType() const { return _conductorType; }
   bool IsAnimationFinsh() const;
   void playScreamSound();
-  void setPosYmin(float v) { posYmin_ = v; }
+  void setPosYmin(float v) override { posYmin_ = v; }
   void ScanForTarget();
 
   // The pose state for a motorcycle, in a run or in the garage.
@@ -58,7 +61,7 @@ class AnimatorToRagdoll : public Component, public AnimatorIK {
   // True once the rider left the motorcycle.
   bool isRagdoll() const { return ragdoll_; }
   // How many riders of the player's motorcycle left it in this process.
-  static int playerThrowCount();
+  static int playerThrowCount(const Engine& e);
 
  private:
   Handle<GameObject> game_;  // the run manager's object, if in a run

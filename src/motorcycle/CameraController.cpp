@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "core/PrefabsList.h"
 
 namespace sk {
@@ -97,8 +98,7 @@ void CameraController::resetView() {
   _cameraInCollision = false;
   _camaraActual = int(Configuration::Instance().getCamara());
   current();  // bounds the stored choice
-  if (GameObject* g = engine().find("Game"))
-    if (auto* game = g->getComponent<Game>()) _posX = game->AnchoRoad * 0.5f;
+  if (RunLink* run = findRun(engine())) _posX = run->lanes().roadWidth * 0.5f;
   if (Camara* cam = current()) transform().setRotation(Quat::euler(cam->Inclinacion, 0, 0));
 }
 
@@ -108,14 +108,13 @@ void CameraController::start() {
 }
 
 void CameraController::init() {
-  if (GameObject* p = engine().findWithTag("PrefabsList")) _PrefabsList = p->getComponent<PrefabsList>();
+  if (GameObject* p = engine().findWithTag(tags::kPrefabsList)) _PrefabsList = p->getComponent<PrefabsList>();
   resetView();
   // A new run starts on a freshly built road, outside any tunnel: a flag left from the last run
   // would turn the next tunnel entry into an exit. A revive stays where the rider fell, so it
   // keeps the flag.
-  Game* game = nullptr;
-  if (GameObject* g = engine().find("Game")) game = g->getComponent<Game>();
-  if (!game || game->getGameState() != eGameState::revive) _inTunnel = false;
+  RunLink* run = findRun(engine());
+  if (!run || run->getGameState() != eGameState::revive) _inTunnel = false;
   // Every run start and revive comes here: the old effect goes before a new one is made, or
   // they pile up in the scene.
   if (GameObject* old = _VelocityEffect.get()) engine().destroy(old);
@@ -130,7 +129,7 @@ void CameraController::setPlayerCar(GameObject* followed) {
   _playerCar = followed;
   if (!followed) return;
   Vec3 p = followed->transform().position();
-  if (followed->compareTag("Conductor")) {
+  if (followed->compareTag(tags::kConductor)) {
     float dt = engine().time().deltaTime;
     transform().setPosition(moveTowards(transform().position(), {p.x, p.y + 10, p.z - 10}, dt * _tiempoLerp));
   } else {
@@ -151,7 +150,7 @@ void CameraController::ParentControl() {
   Camara* cam = current();
   if (!cam) return;
   if (cam->_ParentCar) {
-    if (GameObject* car = engine().findWithTag("PlayerCar")) {
+    if (GameObject* car = engine().findWithTag(tags::kPlayerCar)) {
       transform().setParent(&car->transform());
       update();
       setEnabled(false);
@@ -229,7 +228,12 @@ void CameraController::followCrash(Camara& cam, float fdt) {
   if (!followed) return;
   Vec3 p = followed->transform().position();
   Vec3 here = transform().position();
-  float step = fdt * _tiempoLerpChoque;
+  // The designer's approach speed, plus however far the rider slid since the last frame: a
+  // rider thrown at speed never leaves the camera behind.
+  float moved = crashFollowed_.get() == followed ? (p - crashLastPos_).length() : 0.f;
+  crashFollowed_ = followed;
+  crashLastPos_ = p;
+  float step = fdt * _tiempoLerpChoque + moved;
   if (cam.PlayerPos) {
     DestroyEffect();
     Vec3 target{p.x, p.y + 5, p.z - 10};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Links.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Handle.h"
@@ -13,7 +14,7 @@ namespace sk {
 
 class PrefabsList;
 
-class CameraController : public Component {
+class CameraController : public Component, public ChaseCamera {
   SK_COMPONENT(CameraController)
  public:
   // One preset; all values come from the camera template.
@@ -72,8 +73,8 @@ class CameraController : public Component {
   void setCameraInCollision(bool v) { _cameraInCollision = v; }
   bool getCameraInCollision() const { return _cameraInCollision; }
   void setAcelerate(int v) { _inputAcelerate = v; }
-  void CamInTunnel(bool v) { _inTunnel = v; }
-  bool getCamInTunnel() const { return _inTunnel; }
+  void CamInTunnel(bool v) override { _inTunnel = v; }
+  bool getCamInTunnel() const override { return _inTunnel; }
   void DestroyEffect();
 
   // The preset in use, or null when there is none.
@@ -91,6 +92,9 @@ class CameraController : public Component {
   float fieldOfView() const;
   void setFieldOfView(float v);
   Handle<Component> _playerWinner;
+  // What the crash view followed last frame, and where it was.
+  Handle<GameObject> crashFollowed_;
+  Vec3 crashLastPos_;
 };
 
 // Presets are written in the template as objects with the field names above.

@@ -24,13 +24,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "core/Common.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
+#include "core/Names.h"
+#include "core/RoadFigures.h"
 #include "core/PrefabsList.h"
 #include "services/VdAds.h"
-#include "world/IACarController.h"
-#include "world/IACarDelete.h"
-#include "world/IaCarBlockController.h"
-#include "world/RoadTypeEnvironment.h"
 
 namespace sk {
 
@@ -112,7 +110,7 @@ struct FieldCodec<drive::Handling> {
   }
 };
 
-// ---- the run report: the player's motorcycles of this process ----
+// ---- the run report: the player's motorcycles of this engine ----
 
 namespace {
 
@@ -120,14 +118,11 @@ struct RideFigures {
   float maxKph = 0;
   int gearChanges = 0;
 };
-RideFigures& rideFigures() {
-  static RideFigures f;
-  return f;
-}
 
-[[maybe_unused]] const bool kReportRegistered = report::addContributor("motorcycle", [](nlohmann::json& out) {
-  out["max_kph"] = rideFigures().maxKph;
-  out["gear_changes"] = rideFigures().gearChanges;
+[[maybe_unused]] const bool kReportRegistered = report::addContributor("motorcycle", [](const sk::Engine& e, nlohmann::json& out) {
+  const RideFigures& f = e.local<RideFigures>();
+  out["max_kph"] = f.maxKph;
+  out["gear_changes"] = f.gearChanges;
 });
 
 const Color kRed{1, 0, 0, 1};
@@ -135,7 +130,6 @@ const Color kBlack{0, 0, 0, 1};
 constexpr float kBrakeLightIntensity = 6.25f;
 constexpr float kNightTailLightIntensity = 0.5f;
 constexpr float kHornRange = 20.f;
-constexpr float kEnvironmentSpan = 200.f;
 constexpr float kSlideStep = 0.05f;
 
 bool nightMode() { return Configuration::Instance().getNightMode(); }
@@ -192,8 +186,8 @@ void CarController::describe(Fields<CarController>& f) {
 // ---- helpers ----
 
 Rigidbody* CarController::body() const { return gameObject().getComponent<Rigidbody>(); }
-bool CarController::isPlayer() const { return gameObject().compareTag("PlayerCar"); }
-bool CarController::isOpponent() const { return gameObject().compareTag("IACarRace"); }
+bool CarController::isPlayer() const { return gameObject().compareTag(tags::kPlayerCar); }
+bool CarController::isOpponent() const { return gameObject().compareTag(tags::kIACarRace); }
 
 bool CarController::isOwn(const Collider* c) const {
   if (!c) return false;
@@ -202,7 +196,7 @@ bool CarController::isOwn(const Collider* c) const {
 }
 
 void CarController::findConductor(const char* parentTag, Handle<GameObject>& slot) {
-  world().findGameObjectsWithTag("Conductor", conductors_);
+  world().findGameObjectsWithTag(tags::kConductor, conductors_);
   for (GameObject* o : conductors_) {
     Transform* p = o->transform().parent();
     if (p && p->gameObject().compareTag(parentTag)) slot = o;
@@ -215,9 +209,9 @@ void CarController::start() {
   sk::Engine& e = world();
   Configuration& config = Configuration::Instance();
   // 1.
-  if (GameObject* g = e.find("Game")) {
+  if (RunLink* run = findRun(e)) {
     _inGame = true;
-    _game = g->getComponent<Game>();
+    _game = run;
     for (auto& l : frontLights)
       if (Light* light = l.get()) light->setEnabled(config.getNightMode());
   } else {
@@ -227,12 +221,12 @@ void CarController::start() {
       if (Light* light = l.get()) light->setEnabled(false);
   }
   // 2.
-  engine._carType = _carType;
+  engine.setCarType(_carType, Configuration::Instance().getCoeficienteUpgrade(_carType));
   if (Rigidbody* rb = body()) rb->centerOfMass = {0, 0.1f, 0};
   speedometer = Speedometer{};
   inputer = Inputer{};
   // 3.
-  if (GameObject* p = e.findWithTag("PrefabsList"))
+  if (GameObject* p = e.findWithTag(tags::kPrefabsList))
     if (auto* list = p->getComponent<PrefabsList>()) {
       _sparkPrefab = list->getSpark();
       _FlamesPrefab = list->getCarFlames();
@@ -246,17 +240,12 @@ void CarController::start() {
   // 5.
   if (isOpponent()) {
     if (auto* listener = gameObject().getComponent<AudioListener>()) e.destroy(listener);
-    // The template's return-to-pool volume follows the player only: on the opponent it would
-    // take back traffic the opponent passed, still in front of the player.
-    std::vector<IACarDelete*> returns;
-    gameObject().getComponentsInChildren<IACarDelete>(returns);
-    for (IACarDelete* r : returns) r->gameObject().setActive(false);
     setIACarRaceColor();
   } else {
     setPlayerColor(config.getPlayerCarColor(_carType));
     wheelR.setSkidmark();
-    if (!e.find("garage new"))
-      if (GameObject* cam = e.find("Main Camera")) _camara = cam->getComponent<CameraController>();
+    if (!e.find(names::kGarageNew))
+      if (GameObject* cam = e.find(names::kMainCamera)) _camara = cam->getComponent<CameraController>();
   }
   // 6.
   if (CameraController* cam = _camara.get()) {
@@ -266,7 +255,7 @@ void CarController::start() {
   // 7.
   EsMoto = true;
   // 8.
-  if (GameObject* s = e.find("SoundController"))
+  if (GameObject* s = e.find(names::kSoundController))
     if (auto* sound = s->getComponent<SoundController>()) sound->playAllSound();
   // 9.
   startRoutine(FindPlayerCarAsync());
@@ -274,7 +263,7 @@ void CarController::start() {
 }
 
 Routine CarController::FindPlayerCarAsync() {
-  const char* wanted = isPlayer() ? "IACarRace" : "PlayerCar";
+  const char* wanted = isPlayer() ? tags::kIACarRace : tags::kPlayerCar;
   while (!_oponentCar) {
     if (GameObject* o = world().findWithTag(wanted))
       if (o != &gameObject()) _oponentCar = o->getComponent<CarController>();
@@ -288,9 +277,7 @@ Routine CarController::FindPlayerCarAsync() {
 void CarController::update() {
   float dt = world().time().deltaTime;
   // (Looked up again only once the run manager has gone.)
-  if (!_game)
-    if (GameObject* g = world().find("Game")) _game = g->getComponent<Game>();
-  if (!_game) {
+  if (!runOf(_game, world())) {
     _inGame = false;
     frameEnd(dt);
     return;
@@ -310,7 +297,10 @@ void CarController::update() {
         break;
       }
   }
-  if (!_Conductor) findConductor("PlayerCar", _Conductor);
+  if (!_Conductor) findConductor(tags::kPlayerCar, _Conductor);
+  // The race-end brake holds whatever the controls wrote this frame: the HUD that drives the
+  // player's motorcycle ticks before it.
+  if (_brakePlayer) inputer.vertical = -1;
 
   // The horn control reaches the horn once per press.
   bool horn = inputer.horn;
@@ -331,11 +321,11 @@ void CarController::driveStep(float dt) {
   engine.RPM = CalcEngineRPM(engine.currentGear);
   ShiftGears();
   if (isPlayer()) {
-    RideFigures& fig = rideFigures();
+    RideFigures& fig = world().local<RideFigures>();
     fig.maxKph = std::max(fig.maxKph, speedometer.KPH);
   }
 
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   if (!game || game->getGameState() != eGameState::play || !rb) return;
   Vec3 v = rb->velocity();
   float h = handling.handlingForce();
@@ -355,7 +345,7 @@ void CarController::driveStep(float dt) {
 void CarController::frameEnd(float dt) {
   if (isPlayer()) {
     if (drive::skidSoundStep(_skidSoundTime, _playSkidSound, inputer.horizontal, inputer.vertical, speedometer.KPH, dt))
-      if (Game* game = _game.get(); game && _inGame) game->playSkidSound();
+      if (RunLink* game = _game.get(); game && _inGame) game->playSkidSound();
   }
   if (inputer.vertical < 0 || nightMode())
     ColorRearLights(kRed, true);
@@ -375,7 +365,7 @@ void CarController::ShiftGears() {
   WheelCollider* wc = wheelR.collider.get();
   if (engine.shift(wc ? wc->rpm() : 0.f)) {
     ++gearChanges_;
-    if (isPlayer()) ++rideFigures().gearChanges;
+    if (isPlayer()) ++world().local<RideFigures>().gearChanges;
   }
 }
 
@@ -447,7 +437,7 @@ void CarController::setearValAnimacion(const std::string& Anim) {
 }
 
 void CarController::loadUpgrades() {
-  engine._carType = _carType;
+  engine.setCarType(_carType, Configuration::Instance().getCoeficienteUpgrade(_carType));
   if (isPlayer()) {
     auto level = [this](eUpgradeType kind) {
       Market::Store* store = Market::Store::Instance();
@@ -466,15 +456,15 @@ void CarController::loadUpgrades() {
 }
 
 void CarController::opponentLevels() {
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   if (!game) return;
   Configuration& config = Configuration::Instance();
-  if (game->GameMode == eGameMode::RaceT) {
+  if (game->getGameMode() == eGameMode::RaceT) {
     int t = config.getLevelTournament();
     if (t >= 1 && t <= 28) _IALevel = eIALevel((t - 1) % 4);
     return;
   }
-  if (game->GameMode != eGameMode::Race) return;
+  if (game->getGameMode() != eGameMode::Race) return;
   _IALevel = config.getRaceModeDifficult();
   Market::Store* store = Market::Store::Instance();
   auto level = [&](eUpgradeType kind) {
@@ -563,7 +553,7 @@ void CarController::setIACarRaceColor() {
 }
 
 void CarController::tocarBocina() {
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   if (!game) return;
   game->playHornSound();
   Vec3 p = transform().position();
@@ -571,14 +561,14 @@ void CarController::tocarBocina() {
   for (const RaycastHit& hit : hits_) {
     GameObject* o = hit.gameObject();
     if (Rigidbody* rb = hit.rigidbody) o = &rb->gameObject();
-    if (o && o->compareTag("IACar"))
-      if (auto* car = o->getComponent<IACarController>()) car->darLugar();
+    if (o && o->compareTag(tags::kIACar))
+      if (auto* car = o->getComponent<TrafficVehicle>()) car->darLugar();
   }
 }
 
 void CarController::generateFlames() {
   if (_FlamesPrefab.empty()) return;
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   for (auto& point : _exhaust) {
     GameObject* at = point.get();
     if (!at) continue;
@@ -611,7 +601,7 @@ void CarController::onCollisionEnter(const Collision& c) { applyContactRules(c);
 void CarController::onCollisionStay(const Collision& c) {
   if (!isPlayer() || !c.gameObject) return;
   GameObject* other = c.rigidbody ? &c.rigidbody->gameObject() : c.gameObject;
-  if (!other->compareTag("IACar") && !other->compareTag("IACarRace")) return;
+  if (!other->compareTag(tags::kIACar) && !other->compareTag(tags::kIACarRace)) return;
   Rigidbody* rb = body();
   if (!rb) return;
   Vec3 p = transform().position();
@@ -621,21 +611,21 @@ void CarController::onCollisionStay(const Collision& c) {
 }
 
 void CarController::applyContactRules(const Collision& c) {
-  Game* game = _game.get();
+  RunLink* game = _game.get();
   if (!game || !c.gameObject) return;
   Rigidbody* rb = body();
   GameObject* other = c.rigidbody ? &c.rigidbody->gameObject() : c.gameObject;
   GameObject* root = rootOf(c.gameObject);
   float k = speedometer.KPH, a = std::fabs(k);
-  bool isTraffic = other->compareTag("IACar") || (root && root->compareTag("IACarBlock"));
+  bool isTraffic = other->compareTag(tags::kIACar) || (root && root->compareTag(tags::kIACarBlock));
   auto halve = [rb] {
     if (rb) rb->setVelocity(rb->velocity() * 0.5f);
   };
 
   if (!isTraffic) {
     // 1. A crossing car or a cow hurts the player's motorcycle only.
-    if (other->name == "Transversal Car" || other->compareTag("cow") || c.gameObject->name == "Transversal Car" ||
-        c.gameObject->compareTag("cow")) {
+    if (other->name == names::kTransversalCar || other->compareTag(tags::kCow) || c.gameObject->name == names::kTransversalCar ||
+        c.gameObject->compareTag(tags::kCow)) {
       if (isPlayer()) game->reduceHealth(a);
       halve();
       game->playCrashSound();
@@ -643,15 +633,15 @@ void CarController::applyContactRules(const Collision& c) {
     }
   } else {
     // 2.
-    IACarController* traffic = other->getComponent<IACarController>();
-    if (!traffic) traffic = c.gameObject->getComponent<IACarController>();
-    bool block = root && root->compareTag("IACarBlock");
+    TrafficVehicle* traffic = other->getComponent<TrafficVehicle>();
+    if (!traffic) traffic = c.gameObject->getComponent<TrafficVehicle>();
+    bool block = root && root->compareTag(tags::kIACarBlock);
     if (traffic && !traffic->getCollision()) traffic->setCollision();
     if (isPlayer() && (block || (traffic && !traffic->getPlayerCarCollision()))) {
       if (traffic) traffic->setPlayerCarCollision();
       Vec3 local = c.contacts.empty() ? Vec3{} : transform().inverseTransformPoint(c.contacts.front().point);
       bool hard;
-      auto* blockCtl = block ? root->getComponent<IaCarBlockController>() : nullptr;
+      auto* blockCtl = block ? root->getComponent<TrafficBlock>() : nullptr;
       if (blockCtl && blockCtl->IsStaticBlock()) {
         hard = true;
       } else {
@@ -687,11 +677,11 @@ void CarController::applyContactRules(const Collision& c) {
   }
 
   // 4. / 5. The two motorcycles of a race push apart.
-  if (other->compareTag("IACarRace")) {
+  if (other->compareTag(tags::kIACarRace)) {
     _choquePlayerIA = other->transform().position().x < transform().position().x ? 1 : -1;
     game->playCrashSound();
     makeSpark(c);
-  } else if (other->compareTag("PlayerCar")) {
+  } else if (other->compareTag(tags::kPlayerCar)) {
     _choquePlayerIA = other->transform().position().x < transform().position().x ? 1 : -1;
     makeSpark(c);
   }
@@ -720,32 +710,27 @@ void CarController::throwRider() {
   Vec3 p = transform().position();
   // 1. The environment under the motorcycle.
   eEnvironment env = eEnvironment::Field;
-  for (GameObject* road : e.findGameObjectsWithTag("Road")) {
-    if (road->name != "RoadBody") continue;
+  const float segment = RoadFigures::of(e).segmentLength;
+  for (GameObject* road : e.findGameObjectsWithTag(tags::kRoad)) {
+    if (road->name != names::kRoadBody) continue;
     float z = road->transform().position().z;
-    if (z < p.z && p.z < z + kEnvironmentSpan)
-      if (auto* rt = road->getComponent<RoadTypeEnvironment>()) env = rt->environment;
+    if (z < p.z && p.z < z + segment)
+      if (auto* rt = road->getComponent<RoadEnvironment>()) env = rt->getEnvironment();
   }
   CameraController* cam = _camara.get();
   if (cam) cam->CamInTunnel(env == eEnvironment::Tunnel);
   // 2.
   if (VdAds* ads = VdAds::Instance()) ads->GPUnlockIncrementalAchievement(Common::IDAchievementCrashDummy(), 1);
   // 3.
-  if (Game* game = _game.get()) game->setRevivePosition(p);
+  if (RunLink* game = _game.get()) game->setRevivePosition(p);
   ChocoLaMoto = true;
   // 4. The camera follows the rider's hip from now on.
-  if (GameObject* player = e.findWithTag("PlayerCar")) {
-    std::vector<GameObject*> hips;
-    std::function<void(Transform&)> collect = [&](Transform& t) {
-      for (Transform* ch : t.children()) {
-        if (ch->gameObject().name == "hip") hips.push_back(&ch->gameObject());
-        collect(*ch);
-      }
-    };
-    collect(player->transform());
-    for (GameObject* hip : hips) {
-      hip->transform().setParent(nullptr);
-      if (cam) cam->setPlayerCar(hip);
+  if (GameObject* player = e.findWithTag(tags::kPlayerCar)) {
+    std::vector<Transform*> hips;
+    player->transform().findAllInTree("hip", hips);
+    for (Transform* hip : hips) {
+      hip->setParent(nullptr);
+      if (cam) cam->setPlayerCar(&hip->gameObject());
     }
   }
   // 5.

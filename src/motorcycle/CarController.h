@@ -16,6 +16,7 @@
 #include "platform/Handle.h"
 #include "platform/Template.h"
 #include "core/Enums.h"
+#include "core/Links.h"
 
 namespace sk {
 
@@ -23,7 +24,6 @@ class AnimatorToRagdoll;
 class CameraController;
 class Collider;
 class ConfigCar;
-class Game;
 class Light;
 class Rigidbody;
 class RaycastHit;
@@ -36,7 +36,7 @@ class CarDriver {
   virtual void drive(class CarController& car) = 0;
 };
 
-class CarController : public Component {
+class CarController : public Component, public RunMotorcycle {
   SK_COMPONENT(CarController)
  public:
   using Wheel = drive::Wheel;
@@ -79,7 +79,7 @@ class CarController : public Component {
   Speedometer speedometer;
   Inputer inputer;
   bool _inGame = false;
-  Handle<Game> _game;
+  InterfaceHandle<RunLink> _game;  // the run, empty outside one
   Handle<CameraController> _camara;
   bool _playSkidSound = false;
   float _skidSoundTime = 0;
@@ -115,7 +115,7 @@ class CarController : public Component {
   Engine& getEngine() { return engine; }
   Inputer& getInputer() { return inputer; }
   float getInputerVertical() const { return inputer.vertical; }
-  void StopEngine();
+  void StopEngine() override;
   // The figure the gear box and rpm cap allow in the top gear (KPH as shown).
   float predictedTopKph() const;
 
@@ -128,9 +128,11 @@ class CarController : public Component {
   int PinturasLenght() const { return int(_pinturas.size()); }
   void tocarBocina();
   void generateFlames();
-  float getKPH() const { return speedometer.KPH; }
+  float getKPH() const override { return speedometer.KPH; }
   float getMPH() const { return speedometer.MPH; }
-  float getDistance() const { return speedometer.Distance; }
+  float getDistance() const override { return speedometer.Distance; }
+  // Thrown off or wrecked: the rider has left it.
+  bool isCrashed() const override { return ChocoLaMoto; }
   int getGearChanges() const { return gearChanges_; }
 
   // ---- race opponent (the routine lives in OpponentDriver) ----

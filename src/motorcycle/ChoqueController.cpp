@@ -1,5 +1,6 @@
 #include "motorcycle/ChoqueController.h"
 
+#include "core/Names.h"
 #include "motorcycle/CameraController.h"
 #include "motorcycle/CarController.h"
 #include "platform/Engine.h"
@@ -30,7 +31,7 @@ void ChoqueController::onEnable() {
   if (wrecked_) return;
   wrecked_ = true;
   disableController();
-  if (GameObject* cam = engine().find("Main Camera")) {
+  if (GameObject* cam = engine().find(names::kMainCamera)) {
     _camara = cam;
     _camaraController = cam->getComponent<CameraController>();
   }

@@ -6,13 +6,8 @@
 #include "platform/Object.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "core/Configuration.h"
 
 namespace sk::drive {
-
-float upgradeCoefficient(ePlayerCarType carType) {
-  return Configuration::Instance().getCoeficienteUpgrade(carType);
-}
 
 void Speedometer::CalcSpeed(Vec3 currentPosition, float pVelocity) {
   Distance = std::fabs(currentPosition.z - lastPos.z);

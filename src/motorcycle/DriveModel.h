@@ -11,6 +11,7 @@
 #include "platform/Handle.h"
 #include "platform/Object.h"
 #include "platform/Math.h"
+#include "core/Common.h"
 #include "core/Enums.h"
 
 namespace sk {
@@ -20,7 +21,7 @@ class WheelCollider;
 namespace drive {
 
 // Displayed speed = 2 x forward velocity.
-constexpr float cKphPerVelocity = 2.0f;
+constexpr float cKphPerVelocity = Common::cCoeficienteVelocidad;
 constexpr float cKphPerMph = 1.609344f;
 constexpr float cLowestRPM = 1000.f;
 // The engine keeps pulling lightly when coasting fast.
@@ -41,8 +42,6 @@ constexpr float cFrontSteerVisual = 10.f;
 constexpr float cSpinPerRpm = 6.f;    // degrees per second per rpm
 constexpr float cLeanRate = 5.f;      // rider lean value per second
 
-// The per-motorcycle upgrade coefficient (the settings' table).
-float upgradeCoefficient(ePlayerCarType carType);
 
 // Control input for the current frame; drivers (HUD, opponent routine, autopilot) write it.
 struct Inputer {
@@ -75,8 +74,14 @@ struct Engine {
   float _maxRPM = 0;
   float RPM = 0;
   ePlayerCarType _carType = ePlayerCarType::MotoDucati;
+  // What each upgrade level adds, per motorcycle: the settings' table, given with the type.
+  float _upgradeCoefficient = 0.05f;
 
-  float coefficient() const { return upgradeCoefficient(_carType); }
+  void setCarType(ePlayerCarType type, float upgradeCoefficient) {
+    _carType = type;
+    _upgradeCoefficient = upgradeCoefficient;
+  }
+  float coefficient() const { return _upgradeCoefficient; }
   float force() const { return _force * (1 + coefficient() * float(upgradeLevel)); }
   float maxRPM() const { return _maxRPM * (1 + coefficient() * float(upgradeLevel)); }
   void upgrade(int pLevel) { upgradeLevel = pLevel; }

@@ -5,15 +5,6 @@
 
 namespace sk {
 
-namespace {
-GameObject* findNamed(Transform& t, const std::string& name) {
-  if (t.gameObject().name == name && !t.gameObject().destroying()) return &t.gameObject();
-  for (Transform* c : t.children())
-    if (GameObject* o = findNamed(*c, name)) return o;
-  return nullptr;
-}
-}  // namespace
-
 void IKCtrl::describe(Fields<IKCtrl>& f) {
   f.field("ikActive", &IKCtrl::ikActive)
       .field("rightHandObj", &IKCtrl::rightHandObj)
@@ -27,7 +18,7 @@ void IKCtrl::start() {
   animator = gameObject().getComponent<RiderAnimator>();
   // The right grip target is the one named "posManoDer" of this rider: a scene-wide search
   // would hand the opponent the player's grip in a race.
-  if (GameObject* own = findNamed(transform(), "posManoDer")) rightHandObj = own;
+  if (Transform* own = transform().findInTree("posManoDer")) rightHandObj = &own->gameObject();
   else if (GameObject* any = engine().find("posManoDer")) rightHandObj = any;
 }
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Names.h"
 #include "motorcycle/AnimatorToRagdoll.h"
 #include "motorcycle/CarController.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/Game.h"
+#include "core/Links.h"
 
 namespace sk {
 
@@ -41,9 +42,10 @@ float forwardSpeed(CarController& car) {
 void roadOf(CarController& car, float& width, int& lanes) {
   width = 10;
   lanes = 4;
-  if (Game* g = car._game.get()) {
-    width = g->AnchoRoad;
-    lanes = std::max(1, g->CantidadCarriles);
+  if (RunLink* run = car._game.get()) {
+    LaneGeometry g = run->lanes();
+    width = g.roadWidth;
+    lanes = std::max(1, g.laneCount);
   }
 }
 
@@ -77,9 +79,9 @@ int OpponentDriver::decideTurn(int band, float leftLook, float rightLook, float 
 
 void OpponentDriver::update(CarController& car, float dt) {
   if (!car._IAConductor) {
-    for (GameObject* o : car.world().findGameObjectsWithTag("Conductor")) {
+    for (GameObject* o : car.world().findGameObjectsWithTag(tags::kConductor)) {
       Transform* p = o->transform().parent();
-      if (p && p->gameObject().compareTag("IACarRace")) car._IAConductor = o;
+      if (p && p->gameObject().compareTag(tags::kIACarRace)) car._IAConductor = o;
     }
   }
   drive::Inputer& in = car.inputer;
@@ -129,7 +131,7 @@ void OpponentDriver::levelRoutine(CarController& car, int reversePercent) {
     in.horizontal = float(car._obstacleTurn);
     return;
   }
-  if (GameObject* player = car.world().findWithTag("PlayerCar")) {
+  if (GameObject* player = car.world().findWithTag(tags::kPlayerCar)) {
     float c = pos.z - player->transform().position().z;
     car.m_engineRPMFactor = catchUpFactor(c, car._velocityReductionDistance, car._velocityReductionFactor,
                                           car._velocityIncreaseDistance, car._velocityIncreaseFactor);
@@ -150,14 +152,14 @@ float OpponentDriver::detectForwardCars(CarController& car, GameObject** obstacl
     Physics::raycastAll(ray, hits_, range);
     for (const RaycastHit& h : hits_) {
       if (isSelf(car, h.collider)) continue;
-      if (GameObject* o = tagged(h.collider, "IACar")) {
+      if (GameObject* o = tagged(h.collider, tags::kIACar)) {
         float oz = o->transform().position().z;
         if (oz > pos.z) {
           d = oz - pos.z;
           found = o;
           break;
         }
-      } else if (GameObject* p = tagged(h.collider, "PlayerCar")) {
+      } else if (GameObject* p = tagged(h.collider, tags::kPlayerCar)) {
         d = p->transform().position().z - pos.z + cPlayerExtraDistance;
         found = p;
         break;
@@ -174,7 +176,7 @@ float OpponentDriver::CheckObstacle(CarController& car, const Ray& ray, float ra
   float best = 0;
   Collider* found = nullptr;
   for (const RaycastHit& h : hits_) {
-    if (isSelf(car, h.collider) || !tagged(h.collider, "IACar")) continue;
+    if (isSelf(car, h.collider) || !tagged(h.collider, tags::kIACar)) continue;
     if (!found || h.distance < best) {
       best = h.distance;
       found = h.collider;
@@ -202,11 +204,11 @@ int OpponentDriver::detectTurn(CarController& car) {
   Collider* blocking = nullptr;
   CheckObstacle(car, Ray{{pos.x, cRayHeight, zf}, Vec3::forward()}, 1.f, f, &blocking);
   if (!blocking) return 0;
-  GameObject* blockingVehicle = tagged(blocking, "IACar");
+  GameObject* blockingVehicle = tagged(blocking, tags::kIACar);
   float leftDist = cInfinite, rightDist = cInfinite;
   Physics::overlapSphere(pos, q, overlaps_);
   for (Collider* c : overlaps_) {
-    GameObject* o = tagged(c, "IACar");
+    GameObject* o = tagged(c, tags::kIACar);
     if (!o || isSelf(car, c) || o == blockingVehicle) continue;
     Vec3 to = o->transform().position() - pos;
     Vec3 u = to.normalized();

@@ -2,6 +2,7 @@
 // passed, and counts as an overtake when the rider was fast enough and had not hit it. The
 // volume's shape and place on the template decide what counts as passing.
 #pragma once
+#include "core/Links.h"
 #include "platform/Fields.h"
 
 namespace sk {
@@ -10,6 +11,9 @@ class OvertakeCollider : public Component {
   SK_COMPONENT(OvertakeCollider)
  public:
   void onTriggerExit(Collider& other) override;
+
+ private:
+  InterfaceHandle<RunLink> run_;
 };
 
 }  // namespace sk

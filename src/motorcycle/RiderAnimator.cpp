@@ -9,15 +9,6 @@ namespace sk {
 
 namespace {
 
-Transform* findDeep(Transform& t, const std::string& name) {
-  for (Transform* c : t.children()) {
-    if (c->gameObject().destroying()) continue;
-    if (c->gameObject().name == name) return c;
-    if (Transform* d = findDeep(*c, name)) return d;
-  }
-  return nullptr;
-}
-
 std::string readVec3(const json& j, Vec3& out) {
   float f[3];
   std::string e = readFloats(j, f, 3);
@@ -114,7 +105,7 @@ Transform* RiderAnimator::part(const std::string& name) {
     if (GameObject* o = it->second.object.get()) return &o->transform();
     parts_.erase(it);
   }
-  Transform* t = findDeep(transform(), name);
+  Transform* t = transform().findInTree(name);
   if (!t) return nullptr;
   Vec3 p = t->localPosition();
   Quat q = t->localRotation();

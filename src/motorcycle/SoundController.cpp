@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Names.h"
 #include "motorcycle/CarController.h"
 #include "motorcycle/ConfigCar.h"
 #include "platform/Engine.h"
@@ -84,7 +85,7 @@ AudioSource* SoundController::CreateAudioSource(const std::string& clip, bool lo
 void SoundController::start() {
   if (started_) return;
   started_ = true;
-  camera = engine().find("Main Camera");
+  camera = engine().find(names::kMainCamera);
   startRoutine(setUpMotorcycle());
   Vec3 at = camera ? camera->transform().position() : Vec3{};
   count_1SoundSource = CreateAudioSource(count_1Sound, false, false, at);
@@ -95,12 +96,12 @@ void SoundController::start() {
   // Beeps and ambience are not vehicle sounds: stopping and starting those leaves them alone.
   for (auto* h : {&count_1SoundSource, &count_2SoundSource, &count_3SoundSource, &count_goSoundSource,
                   &ambientSoundSource})
-    if (AudioSource* s = h->get()) s->gameObject().tag = "Untagged";
+    if (AudioSource* s = h->get()) s->gameObject().tag = tags::kUntagged;
   playAmbientSound(int(eRoadType::RoadNewField));
 }
 
 void SoundController::findCar() {
-  if (GameObject* p = engine().findWithTag("PlayerCar")) _car = p->getComponent<CarController>();
+  if (GameObject* p = engine().findWithTag(tags::kPlayerCar)) _car = p->getComponent<CarController>();
 }
 
 Routine SoundController::setUpMotorcycle() {

@@ -16,6 +16,11 @@ thread_local Engine* g_current = nullptr;
 
 Engine* Engine::current() { return g_current; }
 
+size_t Engine::nextLocalSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 Engine::Engine(std::string contentDir)
     : content_(std::make_unique<Content>(std::move(contentDir))),
       physics_(std::make_unique<NullPhysics>()),

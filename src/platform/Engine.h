@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Backends.h"
@@ -50,6 +51,23 @@ class Engine {
   Content& content() { return *content_; }
   std::string dataDir() const { return dataDir_; }
   void setDataDir(const std::string& dir) { dataDir_ = dir; }
+
+  // State and helpers that belong to this engine rather than to the process (figures a report
+  // reads, registries of live components, the web client): one T per engine, made on first use
+  // (with the engine as its constructor's argument when it takes one), gone after the engine's
+  // objects, so two engines in one process never share it.
+  template <class T>
+  T& local() {
+    static const size_t slot = nextLocalSlot();
+    if (slot >= locals_.size()) locals_.resize(slot + 1);
+    auto& p = locals_[slot];
+    if (!p) p = std::make_unique<LocalHolder<T>>(*this);
+    return static_cast<LocalHolder<T>&>(*p).value;
+  }
+  template <class T>
+  const T& local() const {
+    return const_cast<Engine*>(this)->local<T>();
+  }
 
   PhysicsBackend& physics() { return *physics_; }
   RenderBackend& renderer() { return *renderer_; }
@@ -135,6 +153,20 @@ class Engine {
   void stopRoutines(Component& owner, int id /* 0 = all */);
 
  private:
+  struct LocalBase {
+    virtual ~LocalBase() = default;
+  };
+  template <class T>
+  struct LocalHolder : LocalBase {
+    explicit LocalHolder(Engine& e) : value(make(e)) {}
+    static T make(Engine& e) {
+      if constexpr (std::is_constructible_v<T, Engine&>) return T(e);
+      else return T{};
+    }
+    T value;
+  };
+  static size_t nextLocalSlot();
+
   // Ticks one phase (0 fixed, 1 frame, 2 after-frame) in creation order; components whose type
   // does not override it drop out of that phase's list.
   void runLifecycle(int phase, void (Component::*fn)());
@@ -149,6 +181,8 @@ class Engine {
   void enableTree(GameObject& o, bool enable);
   void clearScene();
 
+  // First, so it outlives the objects: components reach their engine's state while they go.
+  std::vector<std::unique_ptr<LocalBase>> locals_;
   std::unique_ptr<Content> content_;
   Time time_;
   Input input_;

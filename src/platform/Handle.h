@@ -37,4 +37,31 @@ class Handle {
   std::shared_ptr<Tracked*> ctl_;
 };
 
+// A weak reference to a component through an interface it implements, for code that knows
+// the interface but not the component (a lower layer reaching a higher one): empty once the
+// component is gone.
+template <class I>
+class InterfaceHandle {
+ public:
+  InterfaceHandle() = default;
+  InterfaceHandle(std::nullptr_t) {}
+  InterfaceHandle(I* p) {
+    if (auto* t = dynamic_cast<Tracked*>(p)) {
+      ctl_ = t->control();
+      iface_ = p;
+    }
+  }
+  I* get() const { return ctl_ && *ctl_ ? iface_ : nullptr; }
+  I* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() {
+    ctl_.reset();
+    iface_ = nullptr;
+  }
+
+ private:
+  std::shared_ptr<Tracked*> ctl_;
+  I* iface_ = nullptr;
+};
+
 }  // namespace sk

@@ -39,6 +39,20 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
   owner_.engine().reparented(owner_, old);
 }
 
+Transform* Transform::findInTree(std::string_view name) {
+  if (owner_.destroying()) return nullptr;
+  if (owner_.name == name) return this;
+  for (Transform* c : children_)
+    if (Transform* t = c->findInTree(name)) return t;
+  return nullptr;
+}
+
+void Transform::findAllInTree(std::string_view name, std::vector<Transform*>& out) {
+  if (owner_.destroying()) return;
+  if (owner_.name == name) out.push_back(this);
+  for (Transform* c : children_) c->findAllInTree(name, out);
+}
+
 Transform* Transform::find(std::string_view path) const {
   const Transform* cur = this;
   while (!path.empty() && cur) {

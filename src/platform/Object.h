@@ -28,6 +28,11 @@ class Transform {
   const std::vector<Transform*>& children() const { return children_; }
   // Path of child names ("Body/Wheel"); skips objects being destroyed.
   Transform* find(std::string_view path) const;
+  // This transform or the first below it, depth-first, whose object has the name; skips
+  // objects being destroyed (and what hangs below them).
+  Transform* findInTree(std::string_view name);
+  // Every such one, in the same order.
+  void findAllInTree(std::string_view name, std::vector<Transform*>& out);
   Transform* root();
   bool isChildOf(const Transform* other) const;
   int siblingIndex() const;

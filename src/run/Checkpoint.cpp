@@ -1,5 +1,6 @@
 #include "run/Checkpoint.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -28,7 +29,7 @@ void Checkpoint::start() {
 
 void Checkpoint::onTriggerExit(Collider& other) {
   GameObject& rider = ownerOf(other);
-  if (!rider.compareTag("PlayerCar") && !other.gameObject().compareTag("PlayerCar")) return;
+  if (!rider.compareTag(tags::kPlayerCar) && !other.gameObject().compareTag(tags::kPlayerCar)) return;
   Game* game = Game::instance();
   if (!game) return;
   // A motorcycle leaves through several colliders (body, overtake sensor), frames apart: the

@@ -1,5 +1,6 @@
 #include "run/CountDown.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 
 namespace sk {
@@ -19,7 +20,7 @@ void CountDown::hideAll() {
 
 void CountDown::awake() {
   hideAll();
-  soundController = engine().find("SoundController");
+  soundController = engine().find(names::kSoundController);
 }
 
 void CountDown::setCount(int pCount) {
@@ -28,7 +29,7 @@ void CountDown::setCount(int pCount) {
   Handle<GameObject>* shown[] = {&_count_3, &_count_2, &_count_1, &_count_go};
   if (pCount < 0 || pCount > 3) return;
   if (GameObject* o = shown[pCount]->get()) o->setActive(true);
-  if (!soundController) soundController = engine().find("SoundController");
+  if (!soundController) soundController = engine().find(names::kSoundController);
   if (GameObject* s = soundController.get()) s->sendMessage("playContDown", pCount + 1);
 }
 

@@ -10,17 +10,16 @@
 namespace sk {
 
 namespace {
-// The last race decision of this process, for the run report: 0 none, 1 player, 2 opponent.
-int& lastWinner() {
-  static int w = 0;
-  return w;
-}
+// The last race decision of an engine, for the run report: 0 none, 1 player, 2 opponent.
+struct Decision {
+  int winner = 0;
+};
 
-[[maybe_unused]] const bool kReportRegistered = report::addContributor("race", [](nlohmann::json& out) {
-  int w = lastWinner();
+[[maybe_unused]] const bool kReportRegistered = report::addContributor("race", [](const Engine& e, nlohmann::json& out) {
+  int w = e.local<Decision>().winner;
   // A race decided without the judge (tournament) still names the player when the run says so.
   if (w == 0)
-    if (Game* g = Game::instance(); g && g->getPlayerWinRace()) w = 1;
+    if (Game* g = Game::instance(e); g && g->getPlayerWinRace()) w = 1;
   out["race_winner"] = w == 1 ? nlohmann::json("player") : w == 2 ? nlohmann::json("opponent") : nlohmann::json();
 });
 }  // namespace
@@ -60,7 +59,7 @@ void DeterminateWinner::OnGameInitialized(Game* game) {
   watching_ = false;
   decided_ = 0;
   braking_ = false;
-  lastWinner() = 0;
+  engine().local<Decision>().winner = 0;
   if (waitRoutine_) stopRoutine(waitRoutine_);
   waitRoutine_ = startRoutine(waitForRiders());
 }
@@ -104,7 +103,7 @@ void DeterminateWinner::update() {
     decided_ = judge(_checkpointPosition, pz, oz);
     if (decided_ == 0) return;
     _winner = decided_ == 1 ? p : o;
-    lastWinner() = decided_;
+    engine().local<Decision>().winner = decided_;
     return;
   }
   if (!braking_) {

@@ -1,5 +1,6 @@
 #include "run/DistanceBar.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "core/Enums.h"
@@ -37,7 +38,7 @@ void DistanceBar::placeIndicator() {
 }
 
 void DistanceBar::start() {
-  if (GameObject* g = engine().find("Game"))
+  if (GameObject* g = engine().find(names::kGame))
     if (auto* game = g->getComponent<Game>()) _gameMode = int(game->getGameMode());
   if (GameObject* body = bodyBar.get()) {
     Vec3 s = body->transform().localScale();

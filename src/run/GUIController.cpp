@@ -1,5 +1,6 @@
 #include "run/GUIController.h"
 
+#include "core/Names.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -40,7 +41,7 @@ void GUIController::listenerVolume(float v, bool onlyWithSound) {
 }
 
 static void exitGame(Engine& e) {
-  if (GameObject* ads = e.find("VdAds")) ads->sendMessage("ExitGame");
+  if (GameObject* ads = e.find(names::kVdAds)) ads->sendMessage("ExitGame");
 }
 
 void GUIController::changeGui(int pState) {

@@ -14,18 +14,16 @@
 #include "core/Common.h"
 #include "core/Configuration.h"
 #include "core/PrefabsList.h"
+#include "core/Names.h"
+#include "core/RoadFigures.h"
 #include "services/VdAds.h"
+#include "world/RoadSequencer.h"
 
 namespace sk {
 
 SK_REGISTER_COMPONENT(Game)
 
 namespace {
-
-Handle<Game>& liveGame() {
-  static Handle<Game> h;
-  return h;
-}
 
 // The figures of the last run, kept for the report when its Game is gone.
 struct Figures {
@@ -34,14 +32,13 @@ struct Figures {
   float highSpeedTime = 0, maxHighSpeedTime = 0, oppositeDistance = 0;
   int overtakes = 0, checkpoints = 0;
 };
-Figures& lastFigures() {
-  static Figures f;
-  return f;
-}
-int64_t& coinsCredited() {
-  static int64_t c = 0;
-  return c;
-}
+
+// What an engine's runs leave for its report.
+struct RunRecord {
+  Handle<Game> live;
+  Figures last;
+  int64_t coinsCredited = 0;
+};
 
 Figures figuresOf(const Game& g) {
   Figures f;
@@ -59,8 +56,9 @@ Figures figuresOf(const Game& g) {
   return f;
 }
 
-[[maybe_unused]] const bool kReportRegistered = report::addContributor("run", [](nlohmann::json& out) {
-  Figures f = liveGame() ? figuresOf(*liveGame().get()) : lastFigures();
+[[maybe_unused]] const bool kReportRegistered = report::addContributor("run", [](const Engine& e, nlohmann::json& out) {
+  const RunRecord& r = e.local<RunRecord>();
+  Figures f = r.live ? figuresOf(*r.live.get()) : r.last;
   if (!out.contains("states")) out["states"] = nlohmann::json::array();
   out["score"] = f.score;
   out["distance"] = f.distance;
@@ -72,7 +70,11 @@ Figures figuresOf(const Game& g) {
   out["high_speed_time"] = f.highSpeedTime;
   out["max_high_speed_time"] = f.maxHighSpeedTime;
   out["opposite_distance"] = f.oppositeDistance;
-  out["coins_credited"] = coinsCredited();
+  out["coins_credited"] = r.coinsCredited;
+  // The player's motorcycle as the program ends (0 once it is gone or lies crashed).
+  float kph = 0, d = 0;
+  if (Game* g = r.live.get(); g && !g->readSpeedometer(kph, d)) kph = 0;
+  out["kph_at_exit"] = kph;
 });
 
 void sendTo(Engine& e, std::string_view objectName, std::string_view message, const MsgArg& arg = {}) {
@@ -81,15 +83,9 @@ void sendTo(Engine& e, std::string_view objectName, std::string_view message, co
 
 bool isRace(eGameMode m) { return m == eGameMode::Race || m == eGameMode::RaceT; }
 
-// The motorcycle's controller is whichever component is its "CarController"; holding it as a
-// plain component keeps this class independent of the motorcycle's code.
+// The motorcycle's controller: the component that is its RunMotorcycle.
 Component* carControllerOf(GameObject* bike) {
-  if (!bike) return nullptr;
-  std::vector<Component*> all;
-  bike->getComponents<Component>(all);
-  for (Component* c : all)
-    if (c->type().name == "CarController") return c;
-  return nullptr;
+  return bike ? componentOf(bike->getComponent<RunMotorcycle>()) : nullptr;
 }
 
 // Race bonus per motorcycle and level value per opponent level; anything outside the tables
@@ -235,30 +231,39 @@ void Game::describe(Fields<Game>& f) {
       .message("setMusic", &Game::setMusic);
 }
 
-Game* Game::instance() { return liveGame().get(); }
-int64_t Game::coinsCreditedTotal() { return coinsCredited(); }
+Game* Game::instance(const Engine& e) { return e.local<RunRecord>().live.get(); }
+Game* Game::instance() {
+  Engine* e = Engine::current();
+  return e ? instance(*e) : nullptr;
+}
+int64_t Game::coinsCreditedTotal(const Engine& e) { return e.local<RunRecord>().coinsCredited; }
 
 // ---- creation ----
 
 void Game::awake() {
   Engine& e = engine();
-  liveGame() = this;
+  e.local<RunRecord>().live = this;
+  const RoadFigures& road = RoadFigures::of(e);
+  if (AnchoRoad <= 0) AnchoRoad = road.roadWidth;
+  if (CantidadCarriles <= 0) CantidadCarriles = road.laneCount;
+  if (!gameObject().getComponent<RoadSequencer>()) gameObject().addComponent<RoadSequencer>();
   audio = gameObject().getComponent<AudioSource>();
   gameState = GameState(&e);
   setMusic(true);
   Configuration& cfg = Configuration::Instance();
-  if (GameObject* m = e.find("MusicSource"))
+  if (GameObject* m = e.find(names::kMusicSource))
     if (auto* src = m->getComponent<AudioSource>()) src->volume = cfg.getMusicInGame() ? 1.f : 0.f;
   e.audio().setListenerVolume(cfg.getSound() ? 1.f : 0.f);
-  if (GameObject* p = e.findWithTag("PrefabsList")) _PrefabsList = p->getComponent<PrefabsList>();
+  if (GameObject* p = e.findWithTag(tags::kPrefabsList)) _PrefabsList = p->getComponent<PrefabsList>();
   createTrafficPool(MaxIACarPool);
   backUpInitialMul = CheckpointInitialMultiplicator;
   init();
 }
 
 void Game::onDestroy() {
-  lastFigures() = figuresOf(*this);
-  if (liveGame() == this) liveGame().reset();
+  RunRecord& r = engine().local<RunRecord>();
+  r.last = figuresOf(*this);
+  if (r.live == this) r.live.reset();
 }
 
 // ---- the run ----
@@ -291,15 +296,12 @@ void Game::init() {
   _healt = MaxHealth;
   _coinsCredited = false;
   // 6. Re-tag first so that no road spawner finds a dying marker.
-  for (GameObject* o : e.findGameObjectsWithTag("frontLimit")) {
-    o->tag = "Untagged";
+  for (GameObject* o : e.findGameObjectsWithTag(tags::kFrontLimit)) {
+    o->tag = tags::kUntagged;
     e.destroy(o);
   }
   // 7.
-  _roadCount = 1;
-  _maxRoadCount = 10;
-  _roadType = eRoadType::RoadNewField;
-  Secuencia = 7;
+  if (RoadSequencer* seq = sequencer()) seq->reset();
   // 8.
   Configuration& cfg = Configuration::Instance();
   PlayerCarType = cfg.getPlayerCarType();
@@ -308,9 +310,9 @@ void Game::init() {
   // 9.-10.
   crearPlayerCar(false);
   crearRoad();
-  if (GameObject* spawner = e.find("IACarSpawner")) {
+  if (GameObject* spawner = e.find(names::kIACarSpawner)) {
     if (GameObject* bike = _playerCar.get()) spawner->transform().setPosition({10, 0, bike->transform().position().z + 10});
-    spawner->sendMessage("resetDistanceBlock");
+    spawner->sendMessage(messages::kResetDistanceBlock);
   }
   // 11.
   if (GameMode == eGameMode::RaceT) crearIACarRaceT();
@@ -318,21 +320,47 @@ void Game::init() {
   // 12.-13.
   initTrafficPool();
   _maxPosOppositeDistance = AnchoRoad * 0.4f;
-  _hud = e.findWithTag("HUD");
+  _hud = e.findWithTag(tags::kHud);
   // 14.-15.
   placeCheckpoint();
   CheckpointInitialMultiplicator = backUpInitialMul;
   // 16.
-  sendTo(e, "IACarSpawner", "resetDifficultyLevel");
-  sendTo(e, "Daylight", "setInTunnelLight", false);
-  sendTo(e, "Main Camera", "init");
+  sendTo(e, names::kIACarSpawner, messages::kResetDifficultyLevel);
+  sendTo(e, names::kDaylight, messages::kSetInTunnelLight, false);
+  sendTo(e, names::kMainCamera, messages::kInit);
   // 17. The race judge, if there is one, learns of the new run.
-  gameObject().sendMessage("OnGameInitialized", static_cast<Component*>(this));
+  gameObject().sendMessage(messages::kOnGameInitialized, static_cast<Component*>(this));
   // 18.
   showHiScore = true;
 }
 
 float Game::laneWidth() const { return AnchoRoad / float(std::max(1, CantidadCarriles)); }
+
+LaneGeometry Game::lanes() const {
+  // Also asked by objects that wake before this one, while the road's figures are not yet copied.
+  const RoadFigures& road = RoadFigures::of(engine());
+  return LaneGeometry{AnchoRoad > 0 ? AnchoRoad : road.roadWidth,
+                      std::max(1, CantidadCarriles > 0 ? CantidadCarriles : road.laneCount)};
+}
+
+RoadSequencer* Game::sequencer() const { return gameObject().getComponent<RoadSequencer>(); }
+
+namespace {
+const RoadSequenceState kNoSequence{};
+}
+int Game::getRoadCount() const { return sequencer() ? sequencer()->state.roadCount : kNoSequence.roadCount; }
+void Game::setRoadCount(int v) {
+  if (RoadSequencer* s = sequencer()) s->state.roadCount = v;
+}
+int Game::getMaxRoadCount() const { return sequencer() ? sequencer()->state.maxRoadCount : kNoSequence.maxRoadCount; }
+void Game::setMaxRoadCount(int v) {
+  if (RoadSequencer* s = sequencer()) s->state.maxRoadCount = v;
+}
+eRoadType Game::getRoadType() const { return sequencer() ? sequencer()->state.roadType : kNoSequence.roadType; }
+void Game::setRoadType(eRoadType v) {
+  if (RoadSequencer* s = sequencer()) s->state.roadType = v;
+}
+int Game::GetSecuencia() const { return sequencer() ? sequencer()->state.secuencia : kNoSequence.secuencia; }
 
 GameObject* Game::createRider(ePlayerConductorType type, GameObject& bike, int sitDownCarType) {
   PrefabsList* list = _PrefabsList.get();
@@ -343,7 +371,7 @@ GameObject* Game::createRider(ePlayerConductorType type, GameObject& bike, int s
   }
   GameObject* rider = engine().instantiate(t, bike.transform().position(), Quat{});
   if (!rider) return nullptr;
-  if (sitDownCarType >= 0) rider->sendMessage("setSitDown", sitDownCarType);
+  if (sitDownCarType >= 0) rider->sendMessage(messages::kSetSitDown, sitDownCarType);
   rider->transform().rotate({0, 180, 0});
   rider->transform().setParent(&bike.transform());
   return rider;
@@ -357,10 +385,14 @@ void Game::crearPlayerCar(bool revive) {
   _playerConductor.reset();
   _playerCarController.reset();
   viendoVideo = false;
-  for (GameObject* o : e.findGameObjectsWithTag("Conductor")) e.destroy(o);
+  // The player's riders only (a thrown one lies apart from its motorcycle): the race
+  // opponent's rider stays on the opponent, which a tournament revive keeps.
+  GameObject* opponent = iacar.get();
+  for (GameObject* o : e.findGameObjectsWithTag(tags::kConductor))
+    if (!opponent || !o->transform().isChildOf(&opponent->transform())) e.destroy(o);
 
   if (!_PrefabsList)
-    if (GameObject* p = e.findWithTag("PrefabsList")) _PrefabsList = p->getComponent<PrefabsList>();
+    if (GameObject* p = e.findWithTag(tags::kPrefabsList)) _PrefabsList = p->getComponent<PrefabsList>();
   PrefabsList* list = _PrefabsList.get();
   TemplateRef bikeTemplate = list ? list->getPlayerCar(PlayerCarType) : TemplateRef();
   if (bikeTemplate.empty()) {
@@ -386,25 +418,25 @@ void Game::crearPlayerCar(bool revive) {
   // Sound is heard from the player's motorcycle.
   if (auto* listener = bike->getComponent<AudioListener>()) listener->setEnabled(true);
   Component* controller = carControllerOf(bike);
-  if (GameObject* cam = e.findWithTag("MainCamera")) {
-    cam->sendMessage("setPlayerCar", bike);
-    cam->sendMessage("setPlayerWinner", controller);
+  if (GameObject* cam = e.findWithTag(tags::kMainCamera)) {
+    cam->sendMessage(messages::kSetPlayerCar, bike);
+    cam->sendMessage(messages::kSetPlayerWinner, controller);
   }
   setPlayerWinner(controller);
 }
 
 void Game::crearRoad() {
   Engine& e = engine();
-  if (GameObject* old = e.find("Roads")) e.destroy(old);
-  GameObject* roads = e.createObject("Roads");
+  if (GameObject* old = e.find(names::kRoads)) e.destroy(old);
+  GameObject* roads = e.createObject(names::kRoads);
   PrefabsList* list = _PrefabsList.get();
   float z = 0;
   for (int i = 0; i < kFirstRoadSegments && list; ++i) {
-    TemplateRef t = list->getRandomRoad(_roadType);
+    TemplateRef t = list->getRandomRoad(getRoadType());
     if (t.empty()) break;
     GameObject* segment = e.instantiate(t, {0, 0, z}, Quat{}, &roads->transform());
     if (!segment) break;
-    if (Transform* front = segment->transform().find("FrontLimit")) {
+    if (Transform* front = segment->transform().find(names::kFrontLimit)) {
       z = front->position().z;
     } else {
       log::error("Game: road segment " + t.name + " has no \"FrontLimit\" child; the road stops here");
@@ -426,7 +458,7 @@ void Game::crearIACarRaceT() {
 
 GameObject* Game::spawnOpponent(ePlayerCarType type) {
   Engine& e = engine();
-  if (GameObject* old = e.findWithTag("IACarRace")) e.destroy(old);
+  if (GameObject* old = e.findWithTag(tags::kIACarRace)) e.destroy(old);
   if (GameObject* old = iacar.get()) e.destroy(old);
   iacar.reset();
   _IACarConductor.reset();
@@ -435,7 +467,7 @@ GameObject* Game::spawnOpponent(ePlayerCarType type) {
   if (t.empty()) return nullptr;
   GameObject* opponent = e.instantiate(t, {1.5f * laneWidth(), 0.1f, 50}, Quat{});
   if (!opponent) return nullptr;
-  opponent->tag = "IACarRace";
+  opponent->tag = tags::kIACarRace;
   opponent->name = "IACarRace";
   iacar = opponent;
   auto riderType = ePlayerConductorType(e.random().range(0, 4));
@@ -461,14 +493,14 @@ float Game::getCheckPointDistance() const {
 }
 
 float Game::getIACarDistance() const {
-  GameObject* opponent = engine().findWithTag("IACarRace");
+  GameObject* opponent = engine().findWithTag(tags::kIACarRace);
   GameObject* bike = _playerCar.get();
   if (!opponent || !bike) return 0;
   return opponent->transform().position().z - bike->transform().position().z;
 }
 
 float Game::getIACarPositionX() const {
-  GameObject* opponent = engine().findWithTag("IACarRace");
+  GameObject* opponent = engine().findWithTag(tags::kIACarRace);
   return opponent ? opponent->transform().position().x - 8 : 0;
 }
 
@@ -485,7 +517,7 @@ void Game::setPlayerWinner(Component* controller) {
 void Game::createTrafficPool(int count) {
   const ComponentType* type = ComponentRegistry::instance().find("IACarsPool");
   if (!type) return;
-  GameObject* pool = engine().createObject("IACarPool");
+  GameObject* pool = engine().createObject(names::kIACarPool);
   pool->setActive(false);
   Component* c = pool->addComponent("IACarsPool");
   if (const FieldDesc* size = type->findField("CantAutos"); c && size) {
@@ -504,13 +536,13 @@ void Game::instantiateIACars(int pCant) {
 }
 
 void Game::initTrafficPool() {
-  if (GameObject* pool = _iaCarsPool.get()) pool->sendMessage("init");
+  if (GameObject* pool = _iaCarsPool.get()) pool->sendMessage(messages::kInit);
 }
 
 GameObject* Game::getIACar() {
   GameObject* pool = _iaCarsPool.get();
   if (!pool) return nullptr;
-  MsgResult r = pool->sendMessage("getIACar");
+  MsgResult r = pool->sendMessage(messages::kGetIACar);
   if (!r) return nullptr;
   auto p = std::get_if<GameObject*>(&*r);
   return p ? *p : nullptr;
@@ -519,16 +551,16 @@ GameObject* Game::getIACar() {
 int Game::getIACarsActive() {
   GameObject* pool = _iaCarsPool.get();
   if (!pool) return 0;
-  MsgResult r = pool->sendMessage("cantIACarActive");
+  MsgResult r = pool->sendMessage(messages::kCantIACarActive);
   return r ? msg::toInt(*r) : 0;
 }
 
 void Game::clearTraffic(bool moveSpawnerToPlayer) {
   Engine& e = engine();
-  GameObject* spawner = e.find("IACarSpawner");
+  GameObject* spawner = e.find(names::kIACarSpawner);
   float playerZ = revivePosition.z;
   if (GameObject* bike = _playerCar.get()) playerZ = bike->transform().position().z;
-  for (GameObject* block : e.findGameObjectsWithTag("IACarBlock")) {
+  for (GameObject* block : e.findGameObjectsWithTag(tags::kIACarBlock)) {
     // The spawner may ride on a block: take it off before the block goes.
     if (spawner) {
       spawner->transform().setParent(nullptr);
@@ -536,7 +568,7 @@ void Game::clearTraffic(bool moveSpawnerToPlayer) {
     }
     e.destroy(block);
   }
-  for (GameObject* car : e.findGameObjectsWithTag("IACar")) {
+  for (GameObject* car : e.findGameObjectsWithTag(tags::kIACar)) {
     if (!car->transform().parent()) e.destroy(car);
     else if (moveSpawnerToPlayer) car->transform().setPosition({0, 0, 0});
   }
@@ -548,8 +580,8 @@ void Game::setGameState(eGameState pState) {
   Engine& e = engine();
   GameObject* bike = _playerCar.get();
   if (getGameState() != eGameState::revive && pState == eGameState::revive && _timer == 0) {
-    if (bike) bike->sendMessage("StopEngine");
-    sendTo(e, "Labels", "showTimeup");
+    if (RunMotorcycle* m = playerMotorcycle()) m->StopEngine();
+    sendTo(e, names::kLabels, messages::kShowTimeup);
   }
   if (pState == eGameState::revive) {
     if (bike) revivePosition = bike->transform().position();
@@ -581,33 +613,36 @@ bool Game::GetShowingTutorial() const {
 
 // ---- every frame ----
 
-bool Game::readSpeedometer(float& kph, float& distance) const {
+RunMotorcycle* Game::playerMotorcycle() const {
   GameObject* bike = _playerCar.get();
-  if (!bike || bike->destroying()) return false;
-  MsgResult k = bike->sendMessage("getKPH");
-  MsgResult d = bike->sendMessage("getDistance");
-  if (!k || !d) return false;  // the controller removed itself after a crash
-  kph = msg::toFloat(*k);
-  distance = msg::toFloat(*d);
+  if (!bike || bike->destroying()) return nullptr;
+  return bike->getComponent<RunMotorcycle>();
+}
+
+bool Game::readSpeedometer(float& kph, float& distance) const {
+  RunMotorcycle* m = playerMotorcycle();
+  if (!m) return false;  // the controller removed itself after a crash
+  kph = m->getKPH();
+  distance = m->getDistance();
   return true;
 }
 
 void Game::update() {
   Engine& e = engine();
   float dt = e.time().deltaTime;
-  if (GameObject* rider = _playerConductor.get()) rider->sendMessage("setSitDown", int(PlayerCarType));
+  if (GameObject* rider = _playerConductor.get()) rider->sendMessage(messages::kSetSitDown, int(PlayerCarType));
 
-  GameObject* sound = e.find("SoundController");
+  GameObject* sound = e.find(names::kSoundController);
   auto soundPlaying = [sound]() -> std::optional<bool> {
     if (!sound) return std::nullopt;
-    MsgResult r = sound->sendMessage("isPlaying");
+    MsgResult r = sound->sendMessage(messages::kIsPlaying);
     if (!r) return std::nullopt;
     return msg::toBool(*r);
   };
 
   if (getGameState() != eGameState::play) {
     if (getGameState() == eGameState::begin) {
-      if (soundPlaying() == true) sound->sendMessage("stopAllSound");
+      if (soundPlaying() == true) sound->sendMessage(messages::kStopAllSound);
       if (!GetShowingTutorial()) countDownStep(dt);
     }
     return;
@@ -615,7 +650,7 @@ void Game::update() {
 
   float kph = 0, d = 0;
   if (readSpeedometer(kph, d)) scoreFrame(d, kph, dt, _playerCar->transform().position().x);
-  if (soundPlaying() == false) sound->sendMessage("playAllSound");
+  if (soundPlaying() == false) sound->sendMessage(messages::kPlayAllSound);
 
   if (!isRace(GameMode)) {
     _timer = _modoDebug ? _timer + dt : std::max(_timer - dt, 0.f);
@@ -633,9 +668,9 @@ void Game::countDownStep(float dt) {
   if (_countDownTime > 0.000005f) {
     ++_countDownCount;
     _countDownTime = 0;
-    sendTo(e, "CountDown", "setCount", _countDownCount);
+    sendTo(e, names::kCountDown, messages::kSetCount, _countDownCount);
   }
-  if (_countDownCount == 0) sendTo(e, "CountDown", "setCount", 0);
+  if (_countDownCount == 0) sendTo(e, names::kCountDown, messages::kSetCount, 0);
   if (_countDownCount == 4) {
     setGameState(eGameState::play);
     _countDownCount = 0;
@@ -690,12 +725,12 @@ void Game::addcheckPoint() {
   if (VdAds* ads = VdAds::Instance()) ads->GPUnlockIncrementalAchievement(Common::IDAchievementProStreetRacer(), 1);
   if (!isRace(GameMode)) {
     CheckpointInitialMultiplicator += CheckpointStepMultiplicator;
-    sendTo(engine(), "Labels", "enableCheckPointNotice");
+    sendTo(engine(), names::kLabels, messages::kEnableCheckPointNotice);
     return;
   }
   // A race: the player wins by crossing ahead of the opponent (or with no opponent left).
   GameObject* bike = _playerCar.get();
-  GameObject* opponent = engine().findWithTag("IACarRace");
+  GameObject* opponent = engine().findWithTag(tags::kIACarRace);
   bool ahead = bike && (!opponent || bike->transform().position().z > opponent->transform().position().z);
   if (!ahead || _playerWinRace) return;
   _playerWinRace = true;
@@ -740,13 +775,13 @@ void Game::addOppositeDistance(float d) {
 void Game::addDistanceIA(float d) { _distanceIA += d; }
 
 GameObject* Game::hudObject() {
-  if (!_hud) _hud = engine().findWithTag("HUD");
+  if (!_hud) _hud = engine().findWithTag(tags::kHud);
   return _hud.get();
 }
 
 void Game::setCrashGlass(bool val) {
   _CrashGlass = val;
-  if (GameObject* hud = hudObject()) hud->sendMessage("setCrashGlass", true);
+  if (GameObject* hud = hudObject()) hud->sendMessage(messages::kSetCrashGlass, true);
 }
 
 // ---- revive and end ----
@@ -762,8 +797,8 @@ void Game::setRevive() {
   initTrafficPool();
   _healt = MaxHealth;
   Engine& e = engine();
-  sendTo(e, "Main Camera", "init");
-  sendTo(e, "IACarSpawner", "resetDifficultyLevel");
+  sendTo(e, names::kMainCamera, messages::kInit);
+  sendTo(e, names::kIACarSpawner, messages::kResetDifficultyLevel);
   setGameState(eGameState::begin);
 }
 
@@ -780,16 +815,16 @@ int Game::SavePlayerGameInfo() {
   if (coin) {
     store->Give(coin, float(coins));
     store->Save();
-    coinsCredited() += coins;
+    engine().local<RunRecord>().coinsCredited += coins;
   } else {
     log::warning("Game: no store; " + std::to_string(coins) + " coins could not be credited");
     coins = 0;
   }
-  if (GameObject* board = engine().find("LeaderBoard")) {
-    board->sendMessage("reportScore", _score * CheckpointInitialMultiplicator);
-    board->sendMessage("reportMaxHighSpeedTime", _maxHighSpeedTime);
-    board->sendMessage("reportDistance", _distance);
-    board->sendMessage("reportOppositeDistance", _oppositeDistance);
+  if (GameObject* board = engine().find(names::kLeaderBoard)) {
+    board->sendMessage(messages::kReportScore, _score * CheckpointInitialMultiplicator);
+    board->sendMessage(messages::kReportMaxHighSpeedTime, _maxHighSpeedTime);
+    board->sendMessage(messages::kReportDistance, _distance);
+    board->sendMessage(messages::kReportOppositeDistance, _oppositeDistance);
   }
   return coins;
 }

@@ -3,9 +3,11 @@
 // world, keeps the run's state, score and bars, decides between revive and end, revives, and
 // credits the coins when the run is over.
 //
-// Collaborators of other subsystems are reached by object name or tag and a named message, and
-// skipped while missing, so each can come and go without touching this class:
-//   "PlayerCar" motorcycle: getKPH, getDistance, StopEngine   rider: setSitDown
+// The road, the traffic and the motorcycles reach it through RunQueries and RunEvents (core),
+// and it reads the player's motorcycle through RunMotorcycle. The other collaborators are
+// reached by object name or tag and a named message, and skipped while missing, so each can
+// come and go without touching this class:
+//   "PlayerCar" rider: setSitDown
 //   "Main Camera": init          "MainCamera" (tag): setPlayerCar, setPlayerWinner
 //   "CountDown": setCount        "Labels": enableCheckPointNotice, showTimeup
 //   "GUI Camera": changeGui      "HUD" (tag): setCrashGlass
@@ -25,14 +27,16 @@
 #include "platform/Handle.h"
 #include "platform/Math.h"
 #include "core/Enums.h"
+#include "core/Links.h"
 #include "run/GameState.h"
 
 namespace sk {
 
 class AudioSource;
 class PrefabsList;
+class RoadSequencer;
 
-class Game : public Component {
+class Game : public Component, public RunLink {
   SK_COMPONENT(Game)
  public:
   // The coin stock at which a revive can be paid for without a video.
@@ -74,15 +78,17 @@ class Game : public Component {
   Handle<GameObject> AudioSourceNitro;
   std::string IACarHornSound;
   Handle<GameObject> _tutorialSprite;
-  float AnchoRoad = 10;
-  int CantidadCarriles = 4;
+  // 0: the road the segments are built for (settings/road.json).
+  float AnchoRoad = 0;
+  int CantidadCarriles = 0;
 
   // The HUD may still announce a beaten high score; the HUD clears it.
   bool showHiScore = true;
 
   static void describe(Fields<Game>& f);
-  // The Game of the running scene, or null.
-  static Game* instance();
+  // The Game of the engine's running scene, or null.
+  static Game* instance(const Engine& e);
+  static Game* instance();  // of the current engine
 
   void awake() override;
   void update() override;
@@ -101,13 +107,13 @@ class Game : public Component {
   int SavePlayerGameInfo();
 
   // ---- state ----
-  eGameState getGameState() const { return gameState.getGameState(); }
+  eGameState getGameState() const override { return gameState.getGameState(); }
   void setGameState(eGameState pState);
   void setSimpleGameState(eGameState pState);
 
   // ---- events from other subsystems ----
-  void addOvertake();
-  void reduceHealth(float pValue);
+  void addOvertake() override;
+  void reduceHealth(float pValue) override;
   void addcheckPoint();
   void IncCheckpointInThisGame();
   void addTime();
@@ -116,9 +122,9 @@ class Game : public Component {
   void addHighSpeedTime(float dt);
   void addOppositeDistance(float d);
   void addDistanceIA(float d);
-  void setCrashGlass(bool val);
+  void setCrashGlass(bool val) override;
   void setVioVideo(bool val) { viendoVideo = val; }
-  void setRevivePosition(Vec3 p) { revivePosition = p; }
+  void setRevivePosition(Vec3 p) override { revivePosition = p; }
   void createTimeUpPopup() {}
 
   // One frame of scoring: d metres ridden, v km/h shown, dt seconds, x the rider's lateral
@@ -128,7 +134,7 @@ class Game : public Component {
   void countDownStep(float dt);
 
   // ---- figures ----
-  float getHealth() const { return _healt; }
+  float getHealth() const override { return _healt; }
   float getNitro() const { return _Nitrolevel; }
   float getScore() const { return _score; }
   int getOverTakes() const { return _cantOverTakes; }
@@ -138,12 +144,12 @@ class Game : public Component {
   float getDistance() const { return _distance; }
   float getOppositeDistance() const { return _oppositeDistance; }
   float getTimer() const { return _timer; }
-  int getCheckPointCount() const { return _checkPointCount; }
+  int getCheckPointCount() const override { return _checkPointCount; }
   int getCheckpointInThisGame() const { return _CheckpointInThisGame; }
   bool getPlayerWinRace() const { return _playerWinRace; }
-  eGameMode getGameMode() const { return GameMode; }
-  bool GetModoDebug() const { return _modoDebug; }
-  int getMinVelocityOverTake() const { return MinVelocityOverTake; }
+  eGameMode getGameMode() const override { return GameMode; }
+  bool GetModoDebug() const override { return _modoDebug; }
+  int getMinVelocityOverTake() const override { return MinVelocityOverTake; }
   float getMultiplier() const { return CheckpointInitialMultiplicator; }
   float getCoeficienteMoney() const { return CoeficienteMoneyDay; }
   int getCountDownCount() const { return _countDownCount; }
@@ -154,52 +160,55 @@ class Game : public Component {
   float getCheckPointPosition() const { return _checkpointPosition; }
   void setCheckPointPosition(float v) { _checkpointPosition = v; }
   Vec3 getRevivePosition() const { return revivePosition; }
+  // The player's speedometer: false when the motorcycle or its controller is gone.
+  bool readSpeedometer(float& kph, float& distance) const;
   // Lane width: AnchoRoad over the lanes (at least one lane).
   float laneWidth() const;
+  LaneGeometry lanes() const override;
 
-  // The motorcycle controllers of the race: whatever component is the bike's "CarController".
+  // The motorcycle controllers of the race: the component that is the bike's RunMotorcycle.
   Component* getPlayerWinner() const { return _playerCarController.get(); }
   void setPlayerWinner(Component* controller);
   Component* getIAWinner() const { return _IACarController.get(); }
   void setIAWinner(Component* controller) { _IACarController = controller; }
-  GameObject* getPlayerCar() const { return _playerCar.get(); }
+  GameObject* getPlayerCar() const override { return _playerCar.get(); }
   GameObject* getPlayerConductor() const { return _playerConductor.get(); }
   GameObject* getIACarRace() const { return iacar.get(); }
 
   // Traffic pool.
-  GameObject* getIACar();
+  GameObject* getIACar() override;
   void instantiateIACars(int pCant);
   int getIACarsActive();
 
-  // Road sequence, shared with the road spawner.
-  int getRoadCount() const { return _roadCount; }
-  void setRoadCount(int v) { _roadCount = v; }
-  int getMaxRoadCount() const { return _maxRoadCount; }
-  void setMaxRoadCount(int v) { _maxRoadCount = v; }
-  eRoadType getRoadType() const { return _roadType; }
-  void setRoadType(eRoadType v) { _roadType = v; }
-  int GetSecuencia() const { return Secuencia; }
+  // Road sequence: kept by the road's RoadSequencer on this object.
+  int getRoadCount() const;
+  void setRoadCount(int v);
+  int getMaxRoadCount() const;
+  void setMaxRoadCount(int v);
+  eRoadType getRoadType() const;
+  void setRoadType(eRoadType v);
+  int GetSecuencia() const;
 
   bool GetShowingTutorial() const;
 
   // ---- sound ----
-  void playHornSound();
-  void playCrashSound();
-  void playSkidSound();
-  void playBackfireSound();
+  void playHornSound() override;
+  void playCrashSound() override;
+  void playSkidSound() override;
+  void playBackfireSound() override;
   void playBackNitroSound();
   void StopBackNitroSound();
   void setMusic(bool pInGame);
 
-  // Coins credited by every run of this process (the run report).
-  static int64_t coinsCreditedTotal();
+  // Coins credited by every run of this engine (the run report).
+  static int64_t coinsCreditedTotal(const Engine& e);
 
  private:
   void oneShot(const std::string& clip);
   // Replaces the race opponent with a new one on the given motorcycle, at the start line.
   GameObject* spawnOpponent(ePlayerCarType type);
-  // The player's speedometer: false when the motorcycle or its controller is gone.
-  bool readSpeedometer(float& kph, float& distance) const;
+  RunMotorcycle* playerMotorcycle() const;
+  RoadSequencer* sequencer() const;
   void clearTraffic(bool moveSpawnerToPlayer);
   void placeSpawnerAhead();
   void initTrafficPool();
@@ -227,10 +236,6 @@ class Game : public Component {
   GameState gameState;
   int _countDownCount = 0;
   float _countDownTime = 0;
-  int _roadCount = 1;
-  int _maxRoadCount = 10;
-  eRoadType _roadType = eRoadType::RoadNewField;
-  int Secuencia = 7;
   bool _CrashGlass = false;
   Handle<GameObject> _iaCarsPool;
   Handle<GameObject> _playerCar;

@@ -1,5 +1,6 @@
 #include "run/GameState.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/Report.h"
 #include "core/Configuration.h"
@@ -36,7 +37,7 @@ void GameState::setGameState(eGameState pState, bool changeGui) {
   _gameState = pState;
   report::append("states", {{"state", toString(pState)}, {"real", time.unscaledTime}, {"sim", time.time}});
   if (changeGui)
-    if (GameObject* gui = engine.find("GUI Camera")) gui->sendMessage("changeGui", int(pState));
+    if (GameObject* gui = engine.find(names::kGuiCamera)) gui->sendMessage(messages::kChangeGui, int(pState));
 }
 
 }  // namespace sk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Names.h"
 #include "ui/GuiRaycast.h"
 #include "motorcycle/CarController.h"
 #include "platform/Engine.h"
@@ -35,7 +36,7 @@ float HUD::tiltAxis(float accelerationX) {
 
 Game* HUD::game() {
   if (!_game)
-    if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+    if (GameObject* g = engine().find(names::kGame)) _game = g->getComponent<Game>();
   return _game.get();
 }
 
@@ -52,7 +53,7 @@ void HUD::awake() {
   init();
   if (!Configuration::Instance().getCameraHandShowed())
     if (GameObject* hand = _HandCamera.get()) hand->setActive(false);
-  if (GameObject* ads = engine().find("VdAds"))
+  if (GameObject* ads = engine().find(names::kVdAds))
     if (MsgResult banner = ads->sendMessage("IsBannerShowing"); banner && msg::toBool(*banner)) {
       Transform* top = transform().find("BotonesSuperiores");
       if (!top)
@@ -91,7 +92,7 @@ void HUD::pause() {
 
 void HUD::changeCamera() {
   Configuration::Instance().setCameraHandShowed();
-  if (GameObject* cam = engine().find("Main Camera")) cam->sendMessage("changeCamera");
+  if (GameObject* cam = engine().find(names::kMainCamera)) cam->sendMessage("changeCamera");
 }
 
 void HUD::press(Vec2 screen) {
@@ -103,7 +104,7 @@ void HUD::press(Vec2 screen) {
   else if (name == "btn_camara") changeCamera();
   else if (name == "btn_pause") pause();
   else if (name == "btn_Snow" || name == "btn_Rain" || name == "btn_Sand") {
-    if (GameObject* w = engine().find("Weather")) w->sendMessage("set" + name.substr(4));
+    if (GameObject* w = engine().find(names::kWeather)) w->sendMessage("set" + name.substr(4));
   }
 }
 

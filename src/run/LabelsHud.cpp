@@ -1,5 +1,6 @@
 #include "run/LabelsHud.h"
 
+#include "core/Names.h"
 #include "ui/NumberFormat.h"
 #include "platform/Engine.h"
 #include "platform/render/TextMesh.h"
@@ -60,7 +61,7 @@ LabelsHud::Gap LabelsHud::raceGap(float g, float opponentX) {
 }
 
 void LabelsHud::start() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  if (GameObject* g = engine().find(names::kGame)) _game = g->getComponent<Game>();
   Game* game = _game.get();
   _gameMode = game ? int(game->getGameMode()) : int(eGameMode::OneWay);
   if (ShowBar* b = HighSpeedTimeBar.get()) b->init(true);
@@ -71,7 +72,7 @@ void LabelsHud::start() {
       if (Transform* group = t->transform().parent()) group->gameObject().setActive(false);
   if (_gameMode != int(eGameMode::TwoWay))
     if (ShowBar* b = OppositeDistanceBar.get()) b->gameObject().setActive(false);
-  if (GameObject* d = engine().find("DistanceToCheckBar")) distanceBar = d->getComponent<DistanceBar>();
+  if (GameObject* d = engine().find(names::kDistanceToCheckBar)) distanceBar = d->getComponent<DistanceBar>();
   if (DistanceBar* d = distanceBar.get()) d->setMaxDistance(kCheckpointBarLength);
   _highSpeedTime = _oppositeDistance = 0;
   _overTakes = 0;

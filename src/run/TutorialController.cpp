@@ -1,5 +1,6 @@
 #include "run/TutorialController.h"
 
+#include "core/Names.h"
 #include "ui/GuiRaycast.h"
 #include "platform/Engine.h"
 #include "core/Configuration.h"
@@ -9,7 +10,7 @@ namespace sk {
 void TutorialController::describe(Fields<TutorialController>& f) { f.message("close", &TutorialController::close); }
 
 void TutorialController::close() {
-  if (engine().find("Game")) Configuration::Instance().setTutorialShowed();
+  if (engine().find(names::kGame)) Configuration::Instance().setTutorialShowed();
   gameObject().setActive(false);
 }
 

@@ -71,6 +71,7 @@ void VdAds::awake() {
   device::listenToPlugins(kObjectName, {"onAdLoadClosedResult", "onAdWinClosedResult", "onAdLoseClosedResult",
                                         "onAdExitClosedResult", "onAdRewardedClosedResult", "onAdsServerRequestCompleted",
                                         "onConsentResult", "OnPromptResult", "OnGetCoinsAdClosed"});
+  installRemoteProperties(this);
   _vdListeners.clear();
   _crossPromotionInitialized = false;
 }

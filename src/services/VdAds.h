@@ -15,11 +15,12 @@
 
 #include "platform/Fields.h"
 #include "platform/Handle.h"
+#include "core/Links.h"
 #include "services/IVDListener.h"
 
 namespace sk {
 
-class VdAds : public Component {
+class VdAds : public Component, public RemoteProperties {
   SK_COMPONENT(VdAds)
 
  public:
@@ -72,7 +73,7 @@ class VdAds : public Component {
   void GetCoinsPressed(BoolCallback callback, Component* owner = nullptr);
 
   // Remote configuration, dialogs, language.
-  int GetIntProperty(const std::string& property, int defaultValue);
+  int GetIntProperty(const std::string& property, int defaultValue) override;
   std::string GetStringProperty(const std::string& property, const std::string& defaultValue);
   void Prompt(const std::string& title, const std::string& msg, BoolCallback callback, Component* owner = nullptr);
   void OnShare(const std::string& sbj, const std::string& msg);

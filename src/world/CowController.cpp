@@ -1,7 +1,8 @@
 #include "world/CowController.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "platform/physics/Contact.h"
 
 namespace sk {
@@ -13,8 +14,8 @@ void CowController::describe(Fields<CowController>& f) {
 }
 
 void CowController::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
-  _camara = engine().find("Main Camera");
+  _game = findRun(engine());
+  _camara = engine().find(names::kMainCamera);
   Random& r = engine().random();
   _AIzq = r.range(1, 3) == 2;
   Vec3 p = transform().position();
@@ -24,9 +25,9 @@ void CowController::awake() {
 }
 
 GameObject* CowController::rider() {
-  if (Game* g = _game.get())
+  if (RunLink* g = _game.get())
     if (GameObject* p = g->getPlayerCar()) return p;
-  if (!rider_) rider_ = engine().findWithTag("PlayerCar");
+  if (!rider_) rider_ = engine().findWithTag(tags::kPlayerCar);
   return rider_.get();
 }
 
@@ -44,7 +45,7 @@ void CowController::update() {
   if (z - riderZ > 800.f) return;  // too far ahead to matter yet
   if (CollisionOn) {
     t.rotate({2.5f, 5.f, 0}, false);
-    if (!_camara) _camara = engine().find("Main Camera");
+    if (!_camara) _camara = engine().find(names::kMainCamera);
     GameObject* cam = _camara.get();
     if (!cam) return;
     Vec3 target = cam->transform().position();
@@ -55,7 +56,7 @@ void CowController::update() {
       t.setPosition(target);
       if (!YaRoto) {
         YaRoto = true;
-        if (Game* g = _game.get()) g->setCrashGlass(true);
+        if (RunLink* g = _game.get()) g->setCrashGlass(true);
         engine().destroy(&gameObject());
       }
     } else {
@@ -80,10 +81,10 @@ void CowController::trigger() {
 void CowController::onCollisionEnter(const Collision& c) {
   GameObject* o = otherObject(c);
   if (!o) return;
-  if (o->tag == "PlayerCar") {
+  if (o->tag == tags::kPlayerCar) {
     trigger();
     CollisionOn = true;
-  } else if (o->tag == "IACar") {
+  } else if (o->tag == tags::kIACar) {
     trigger();
     CollisionOn2 = true;
   }

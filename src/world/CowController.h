@@ -1,11 +1,11 @@
 // A cow that wanders across the road from one side. Traffic brakes for it; the rider's bike
 // sends it flying at the camera (the screen cracks), traffic knocks it over.
 #pragma once
+#include "core/Links.h"
 #include "platform/Fields.h"
 
 namespace sk {
 
-class Game;
 
 class CowController : public Component {
   SK_COMPONENT(CowController)
@@ -15,7 +15,7 @@ class CowController : public Component {
   bool CollisionOn = false;      // hit by the rider
   bool CollisionOn2 = false;     // hit by traffic
   Handle<GameObject> _camara;
-  Handle<Game> _game;
+  InterfaceHandle<RunLink> _game;  // the run
   bool YaRoto = false;           // the broken glass has been shown
   bool transversaldetect = false;
   float TimerDestroy = 0;

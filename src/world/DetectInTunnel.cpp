@@ -1,6 +1,7 @@
 #include "world/DetectInTunnel.h"
 
-#include "motorcycle/CameraController.h"
+#include "core/Links.h"
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,10 +12,12 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(DetectInTunnel)
 
-void DetectInTunnel::awake() { _daynight = engine().find("Daylight"); }
+void DetectInTunnel::awake() { _daynight = engine().find(names::kDaylight); }
 
 void DetectInTunnel::onTriggerEnter(Collider& other) {
-  if (!touchedBy(other, "PlayerCar")) return;
+  // Only the motorcycle itself: the volumes riding along with it (the traffic return volume
+  // some 30 units behind, the overtake sensor) are triggers and would flip the state back.
+  if (other.isTrigger || !touchedBy(other, tags::kPlayerCar)) return;
   // A bike made of several colliders enters with each in the same step: one flip.
   Rigidbody* body = other.attachedRigidbody();
   double step = engine().time().fixedTime;
@@ -25,10 +28,10 @@ void DetectInTunnel::onTriggerEnter(Collider& other) {
 }
 
 void DetectInTunnel::toggle() {
-  if (!_daynight) _daynight = engine().find("Daylight");
+  if (!_daynight) _daynight = engine().find(names::kDaylight);
   LightTunnel* lights = _daynight ? _daynight->getComponent<LightTunnel>() : nullptr;
-  CameraController* cam = nullptr;
-  if (GameObject* c = engine().find("Main Camera")) cam = c->getComponent<CameraController>();
+  ChaseCamera* cam = nullptr;
+  if (GameObject* c = engine().find(names::kMainCamera)) cam = c->getComponent<ChaseCamera>();
   bool inside = cam && cam->getCamInTunnel();
   if (inside) {
     if (lights) lights->setInTunnelLight(false);

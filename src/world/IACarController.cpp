@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "world/CowController.h"
 #include "world/WorldReport.h"
 
@@ -80,9 +81,9 @@ float IACarController::laneSpeedInitial(int lane) {
 float IACarController::brakeFactor(float k, float dt) { return std::max(0.f, 1.f - k * dt); }
 
 void IACarController::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _game = findRun(engine());
   _gameMode = Configuration::Instance().getGameMode();
-  lanes_ = LaneGeometry::of(_game.get());
+  lanes_ = LaneGeometry::of(engine(), _game.get());
   _desplazamientoCarril = lanes_.laneWidth() * 0.5f;
   box_ = gameObject().getComponent<BoxCollider>();
   hits_.reserve(16);
@@ -91,9 +92,9 @@ void IACarController::awake() {
   if (auto* s = gameObject().getComponent<AudioSource>()) s->setEnabled(false);
   // Traffic vehicles all come from the pool, made before the first run; any made later
   // (outside blocks) would be traffic created during a run.
-  auto& rc = worldreport::counters();
+  auto& rc = worldreport::counters(engine());
   Transform* root = transform().root();
-  if (rc.runStarted && !(root && root->gameObject().tag == "IACarBlock")) ++rc.trafficCreatedDuringRun;
+  if (rc.runStarted && !(root && root->gameObject().tag == tags::kIACarBlock)) ++rc.trafficCreatedDuringRun;
   if (_lights.XenonLeft && _lights.XenonRight) {
     bool night = Configuration::Instance().getNightMode();
     _lights.XenonLeft->setActive(night);
@@ -112,8 +113,8 @@ float IACarController::width() const {
 }
 
 GameObject* IACarController::rider() {
-  if (Game* g = _game.get()) return g->getPlayerCar();
-  if (!rider_) rider_ = engine().findWithTag("PlayerCar");
+  if (RunLink* g = _game.get()) return g->getPlayerCar();
+  if (!rider_) rider_ = engine().findWithTag(tags::kPlayerCar);
   return rider_.get();
 }
 
@@ -222,7 +223,7 @@ void IACarController::darLugar() {
 void IACarController::setCollision() {
   if (_colision) return;
   Transform* parent = transform().parent();
-  if (parent && parent->gameObject().tag == "IACarBlock") transform().setParent(nullptr, true);
+  if (parent && parent->gameObject().tag == tags::kIACarBlock) transform().setParent(nullptr, true);
   _colision = true;
   Rigidbody* rb = gameObject().getComponent<Rigidbody>();
   if (!rb) {
@@ -361,12 +362,12 @@ bool IACarController::detectForwardCars() {
       if (isSelf(h)) continue;
       GameObject* o = hitObject(h);
       if (!o) continue;
-      if (o->name == "Transversal Car") {
+      if (o->name == names::kTransversalCar) {
         transversaldetect = true;
         found = true;
-      } else if (o->tag == "PlayerCar") {
+      } else if (o->tag == tags::kPlayerCar) {
         found = true;
-      } else if (o->tag == "IACar") {
+      } else if (o->tag == tags::kIACar) {
         float oz = o->transform().position().z;
         if (_forward ? oz > p.z : oz < p.z) found = true;
       }
@@ -389,7 +390,7 @@ bool IACarController::detectCows() {
     for (const RaycastHit& h : hits_) {
       if (isSelf(h)) continue;
       GameObject* o = hitObject(h);
-      if (o && (o->tag == "cow" || o->tag == "PlayerCar")) return true;
+      if (o && (o->tag == tags::kCow || o->tag == tags::kPlayerCar)) return true;
     }
     return false;
   };
@@ -413,7 +414,7 @@ bool IACarController::detectCows() {
     for (const RaycastHit& hit : hits_) {
       if (isSelf(hit)) continue;
       GameObject* o = hitObject(hit);
-      if (!o || o->tag != "cow") continue;
+      if (!o || o->tag != tags::kCow) continue;
       auto* cow = o->getComponent<CowController>();
       bool fromLeft = cow && cow->AIzqCow();
       if (s.rightHand ? !fromLeft : fromLeft) return true;

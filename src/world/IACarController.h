@@ -9,6 +9,7 @@
 #pragma once
 #include <vector>
 
+#include "core/Links.h"
 #include "platform/Fields.h"
 #include "platform/physics/Physics.h"
 #include "core/Enums.h"
@@ -16,7 +17,6 @@
 
 namespace sk {
 
-class Game;
 class BoxCollider;
 class Rigidbody;
 
@@ -25,7 +25,7 @@ struct IACarLight {
   Handle<GameObject> TurnLeft, TurnRight, XenonLeft, XenonRight, BrakeLeft, BrakeRight;
 };
 
-class IACarController : public Component {
+class IACarController : public Component, public TrafficVehicle {
   SK_COMPONENT(IACarController)
  public:
   // Designer values.
@@ -53,7 +53,7 @@ class IACarController : public Component {
   bool cambioCarrilAutomatico = false;
   bool transversaldetect = false;
   eGameMode _gameMode = eGameMode::OneWay;
-  Handle<Game> _game;
+  InterfaceHandle<RunLink> _game;  // the run
 
   static void describe(Fields<IACarController>& f);
 
@@ -83,17 +83,17 @@ class IACarController : public Component {
   void cambiarCarrilAutomatico();
   void setCambioCarrilAutomatico();
   void setForward(bool v);
-  bool getForward() const { return _forward; }
+  bool getForward() const override { return _forward; }
   void setTargetVelocity(float v) { _targetVelocity = v; }
   float getTargetVelocity() const { return _targetVelocity; }
   float getVelocity() const { return velocity; }
 
   // The rider's bike.
-  void darLugar();
-  void setCollision();
-  bool getCollision() const { return _colision; }
-  void setPlayerCarCollision() { _playerCarCollision = true; }
-  bool getPlayerCarCollision() const { return _playerCarCollision; }
+  void darLugar() override;
+  void setCollision() override;
+  bool getCollision() const override { return _colision; }
+  void setPlayerCarCollision() override { _playerCarCollision = true; }
+  bool getPlayerCarCollision() const override { return _playerCarCollision; }
 
   // Behaviour steps (public for the rules they implement).
   void cambiarCarril();

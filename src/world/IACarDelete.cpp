@@ -2,7 +2,8 @@
 
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
-#include "run/Game.h"
+#include "core/Links.h"
+#include "core/Names.h"
 #include "platform/physics/Contact.h"
 #include "world/IACarController.h"
 
@@ -15,18 +16,29 @@ void IACarDelete::describe(Fields<IACarDelete>& f) {
 }
 
 void IACarDelete::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _game = findRun(engine());
+}
+
+void IACarDelete::start() {
+  // The volume follows the player only: on the race opponent (the same template, tagged once
+  // it is made) it would take back traffic the opponent passed, still in front of the player.
+  if (followPlayer) return;
+  for (Transform* t = transform().parent(); t; t = t->parent())
+    if (t->gameObject().compareTag(tags::kIACarRace)) {
+      gameObject().setActive(false);
+      return;
+    }
 }
 
 GameObject* IACarDelete::rider() {
   if (!followPlayer) {
     // Riding on a bike: that bike is the rider.
     for (Transform* t = transform().parent(); t; t = t->parent())
-      if (t->gameObject().tag == "PlayerCar" || t->gameObject().tag == "IACarRace") return &t->gameObject();
+      if (t->gameObject().tag == tags::kPlayerCar || t->gameObject().tag == tags::kIACarRace) return &t->gameObject();
   }
-  if (Game* g = _game.get())
+  if (RunLink* g = _game.get())
     if (GameObject* p = g->getPlayerCar()) return p;
-  if (!rider_) rider_ = engine().findWithTag("PlayerCar");
+  if (!rider_) rider_ = engine().findWithTag(tags::kPlayerCar);
   return rider_.get();
 }
 
@@ -42,9 +54,9 @@ void IACarDelete::onTriggerEnter(Collider& other) {
   if (!r) return;
   GameObject& o = bodyObject(other);
   if (r->transform().position().z <= o.transform().position().z) return;  // still ahead
-  if (o.tag == "IACar") {
+  if (o.tag == tags::kIACar) {
     if (auto* car = o.getComponent<IACarController>(); car && car->getIsActive()) car->setIsActive(false);
-  } else if (o.name == "Transversal Car") {
+  } else if (o.name == names::kTransversalCar) {
     engine().destroy(&o);
   }
 }

@@ -2,11 +2,11 @@
 // removes passed crossing cars. On the bike it rides as a child; placed on its own
 // (`followPlayer`), it keeps itself at the player's bike.
 #pragma once
+#include "core/Links.h"
 #include "platform/Fields.h"
 
 namespace sk {
 
-class Game;
 class Collider;
 
 class IACarDelete : public Component {
@@ -17,12 +17,13 @@ class IACarDelete : public Component {
 
   static void describe(Fields<IACarDelete>& f);
   void awake() override;
+  void start() override;
   void update() override;
   void onTriggerEnter(Collider& other) override;
 
  private:
   GameObject* rider();
-  Handle<Game> _game;
+  InterfaceHandle<RunLink> _game;  // the run
   Handle<GameObject> rider_;
 };
 

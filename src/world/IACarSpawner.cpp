@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "core/Names.h"
+#include "core/RoadFigures.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "core/Configuration.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "core/PrefabsList.h"
 #include "platform/physics/Contact.h"
 #include "world/IACarController.h"
@@ -49,13 +51,13 @@ void IACarSpawner::describe(Fields<IACarSpawner>& f) {
 }
 
 void IACarSpawner::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _game = findRun(engine());
   _gameMode = Configuration::Instance().getGameMode();
   bool race = _gameMode == eGameMode::Race || _gameMode == eGameMode::RaceT;
   _modeOptions = race ? RaceModeOptions : TimeModeOptions;
   hasOptions = true;
-  if (Game* g = _game.get()) _modoDebug = g->GetModoDebug();
-  lanes_ = LaneGeometry::of(_game.get());
+  if (RunLink* g = _game.get()) _modoDebug = g->GetModoDebug();
+  lanes_ = LaneGeometry::of(engine(), _game.get());
   _anchoCarril = lanes_.laneWidth();
   _desplazamientoCarril = _anchoCarril * 0.5f;
   _TimerControl = 0;
@@ -87,7 +89,7 @@ void IACarSpawner::update() {
 
 void IACarSpawner::onTriggerEnter(Collider& other) {
   if (_modoDebug) return;
-  if (!touchedBy(other, "PlayerCar") && !touchedBy(other, "IACarRace")) return;
+  if (!touchedBy(other, tags::kPlayerCar) && !touchedBy(other, tags::kIACarRace)) return;
   // The bike's own body decides how fast it goes; a collider without one is not a rider.
   Rigidbody* body = other.attachedRigidbody();
   if (!body) return;
@@ -136,16 +138,16 @@ float IACarSpawner::batchSize() const {
       return _CurveSpawner.evaluate(_TimerControl);
     default: {
       int checkpoints = 0;
-      if (Game* g = _game.get()) checkpoints = g->getCheckPointCount();
+      if (RunLink* g = _game.get()) checkpoints = g->getCheckPointCount();
       return _CurveSpawner.evaluate(_TimerControl) + float(checkpoints);
     }
   }
 }
 
 GameObject* IACarSpawner::takeVehicle() {
-  if (Game* g = _game.get()) return g->getIACar();
+  if (RunLink* g = _game.get()) return g->getIACar();
   // No run manager (a bare scene): the pool object alone.
-  if (GameObject* o = engine().find("IACarPool"))
+  if (GameObject* o = engine().find(names::kIACarPool))
     if (auto* pool = o->getComponent<IACarsPool>()) return pool->getIACar();
   return nullptr;
 }
@@ -187,7 +189,7 @@ void IACarSpawner::placeVehicle(IACarController& car, Vec3 pos, int laneIndex) {
   } else {
     car._forward = true;
   }
-  ++worldreport::counters().vehiclesPlaced;
+  ++worldreport::counters(engine()).vehiclesPlaced;
 }
 
 int IACarSpawner::SpawnIACars() {
@@ -233,12 +235,13 @@ bool IACarSpawner::SpawnBackIACars(float riderZ) {
 eEnvironment IACarSpawner::environmentAhead(eEnvironment fallback) {
   float P = transform().position().z + float(_modeOptions.LargoRoad) + 150.f;
   eEnvironment result = fallback;
+  const float segment = RoadFigures::of(engine()).segmentLength;
   found_.clear();
-  engine().findGameObjectsWithTag("Road", found_);
+  engine().findGameObjectsWithTag(tags::kRoad, found_);
   for (GameObject* o : found_) {
-    if (o->name != "RoadBody") continue;
+    if (o->name != names::kRoadBody) continue;
     float z = o->transform().position().z;
-    if (z < P && P < z + 200.f)
+    if (z < P && P < z + segment)
       if (auto* env = o->getComponent<RoadTypeEnvironment>()) result = env->getEnvironment();
   }
   return result;
@@ -266,7 +269,7 @@ bool IACarSpawner::spawnBlockIACars(float riderZ) {
   if (t.empty()) return false;
   GameObject* block = engine().instantiate(t, Vec3{0, 0, riderZ + 250.f}, Quat{});
   if (!block) return false;
-  ++worldreport::counters().blocksPlaced;
+  ++worldreport::counters(engine()).blocksPlaced;
   float finalZ = 0;
   if (auto* ctrl = block->getComponent<IaCarBlockController>()) finalZ = ctrl->getFinalPos().z;
   transform().setParent(&block->transform(), false);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/AnimationCurve.h"
+#include "core/Links.h"
 #include "platform/Fields.h"
 #include "platform/Template.h"
 #include "platform/physics/Physics.h"
@@ -16,7 +17,6 @@
 
 namespace sk {
 
-class Game;
 class Collider;
 class Rigidbody;
 class IACarController;
@@ -49,7 +49,7 @@ class IACarSpawner : public Component {
   float DistanceSpawnBlock = 0;
   int backuplevel = 1;
   std::vector<TemplateRef> iACarBlockList;
-  Handle<Game> _game;
+  InterfaceHandle<RunLink> _game;  // the run
   eGameMode _gameMode = eGameMode::OneWay;
 
   static void describe(Fields<IACarSpawner>& f);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -15,7 +16,7 @@ SK_REGISTER_COMPONENT(IACarTransversal)
 void IACarTransversal::awake() {
   _forward = false;
   hits_.reserve(8);
-  ++worldreport::counters().crossingCars;
+  ++worldreport::counters(engine()).crossingCars;
 }
 
 bool IACarTransversal::obstacleAhead() {
@@ -27,7 +28,7 @@ bool IACarTransversal::obstacleAhead() {
   for (const RaycastHit& h : hits_) {
     GameObject* o = h.transform() ? &h.transform()->gameObject() : h.gameObject();
     if (!o || o == &gameObject()) continue;
-    if (o->tag == "IACar" || o->tag == "PlayerCar") return true;
+    if (o->tag == tags::kIACar || o->tag == tags::kPlayerCar) return true;
   }
   return false;
 }
@@ -55,8 +56,8 @@ void IACarTransversal::onCollisionEnter(const Collision& c) {
   if (choco) return;
   GameObject* o = otherObject(c);
   if (!o) return;
-  bool bike = o->tag == "PlayerCar";
-  if (!bike && o->tag != "IACar") return;
+  bool bike = o->tag == tags::kPlayerCar;
+  if (!bike && o->tag != tags::kIACar) return;
   choco = true;
   Rigidbody* rb = gameObject().getComponent<Rigidbody>();
   if (!rb) {

@@ -1,5 +1,6 @@
 #include "world/IACarsPool.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "core/PrefabsList.h"
@@ -18,14 +19,14 @@ void IACarsPool::describe(Fields<IACarsPool>& f) {
 }
 
 IACarsPool* IACarsPool::create(Engine& engine, int pCant, const std::vector<TemplateRef>& templates) {
-  GameObject* holder = engine.createObject("IACarPool");
+  GameObject* holder = engine.createObject(names::kIACarPool);
   auto* p = holder->addComponent<IACarsPool>();
   p->fill(pCant, templates);
   return p;
 }
 
 IACarsPool* IACarsPool::create(Engine& engine, int pCant) {
-  GameObject* holder = engine.createObject("IACarPool");
+  GameObject* holder = engine.createObject(names::kIACarPool);
   holder->setActive(false);
   auto* p = holder->addComponent<IACarsPool>();
   p->CantAutos = pCant;
@@ -38,7 +39,7 @@ void IACarsPool::awake() {
   static const std::vector<TemplateRef> none;
   PrefabsList* list = PrefabsList::Instance();
   if (!list)
-    if (GameObject* o = engine().findWithTag("PrefabsList")) list = o->getComponent<PrefabsList>();
+    if (GameObject* o = engine().findWithTag(tags::kPrefabsList)) list = o->getComponent<PrefabsList>();
   if (!list) log::error("IACarsPool: no catalogue (tag \"PrefabsList\"); the traffic pool stays empty");
   fill(CantAutos, list ? list->getIACarsList() : none);
 }
@@ -92,7 +93,7 @@ GameObject* IACarsPool::getIACar() {
 }
 
 void IACarsPool::init() {
-  worldreport::counters().runStarted = true;
+  worldreport::counters(engine()).runStarted = true;
   for (int slot = 0; slot < int(pool.size()); ++slot) {
     IACarController* c = controller(slot);
     if (!c) continue;

@@ -1,7 +1,7 @@
 #include "world/IaCarBlockController.h"
 
 #include "platform/Engine.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "world/IACarSpawner.h"
 
 namespace sk {
@@ -24,13 +24,13 @@ void IaCarBlockController::describe(Fields<IaCarBlockController>& f) {
 }
 
 void IaCarBlockController::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _game = findRun(engine());
   rider();
 }
 
 GameObject* IaCarBlockController::rider() {
   if (!_playerCar)
-    if (Game* g = _game.get()) _playerCar = g->getPlayerCar();
+    if (RunLink* g = _game.get()) _playerCar = g->getPlayerCar();
   return _playerCar.get();
 }
 

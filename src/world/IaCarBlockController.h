@@ -1,14 +1,14 @@
 // On the root of a traffic block: a designer group of vehicles that moves as one along the
 // road (or stands, when its velocity is 0) and goes away once the rider is past its far end.
 #pragma once
+#include "core/Links.h"
 #include "platform/Fields.h"
 #include "core/Enums.h"
 
 namespace sk {
 
-class Game;
 
-class IaCarBlockController : public Component {
+class IaCarBlockController : public Component, public TrafficBlock {
   SK_COMPONENT(IaCarBlockController)
  public:
   Handle<GameObject> finalPos;  // marker at the far end
@@ -16,7 +16,7 @@ class IaCarBlockController : public Component {
   int difficultyLevel = 1;
   bool useInBridge = false, useInCity = false, useInDesert = false, useInDesertBridge = false, useInField = false,
        useInMontain = false, useInTunnel = false;
-  Handle<Game> _game;
+  InterfaceHandle<RunLink> _game;  // the run
   Handle<GameObject> _playerCar;
 
   static void describe(Fields<IaCarBlockController>& f);
@@ -30,7 +30,7 @@ class IaCarBlockController : public Component {
   void setVelocity(float v) {
     if (v > 0) velocity = v;
   }
-  bool IsStaticBlock() const { return velocity == 0; }
+  bool IsStaticBlock() const override { return velocity == 0; }
 
  private:
   GameObject* rider();

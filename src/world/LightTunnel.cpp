@@ -1,6 +1,7 @@
 #include "world/LightTunnel.h"
 
-#include "motorcycle/CameraController.h"
+#include "core/Links.h"
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Light.h"
@@ -26,8 +27,8 @@ void LightTunnel::setInTunnelLight(bool val) {
   // it, must agree. The run manager asks for outside at every run start, so a flag left set
   // by a crash in a tunnel cannot invert the next run's tunnel mouths.
   if (!val)
-    if (GameObject* cam = engine().find("Main Camera"))
-      if (auto* c = cam->getComponent<CameraController>()) c->CamInTunnel(false);
+    if (GameObject* cam = engine().find(names::kMainCamera))
+      if (auto* c = cam->getComponent<ChaseCamera>()) c->CamInTunnel(false);
 }
 
 }  // namespace sk

@@ -4,7 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/physics/Rigidbody.h"
-#include "run/Game.h"
+#include "core/Links.h"
 
 namespace sk {
 
@@ -18,14 +18,14 @@ void MosquitoDropCar::describe(Fields<MosquitoDropCar>& f) {
 
 void MosquitoDropCar::awake() {
   dropActive = true;
-  if (GameObject* g = engine().find("Game")) game = g->getComponent<Game>();
-  if (Game* g = game.get()) playerCar = g->getPlayerCar();
+  game = findRun(engine());
+  if (RunLink* g = game.get()) playerCar = g->getPlayerCar();
 }
 
 void MosquitoDropCar::update() {
   GameObject* bike = playerCar.get();
   if (!bike) {
-    if (Game* g = game.get()) playerCar = g->getPlayerCar();
+    if (RunLink* g = game.get()) playerCar = g->getPlayerCar();
     return;
   }
   if (!dropActive) return;

@@ -1,11 +1,11 @@
 // A load hanging over the road (a crane's container) let go when the rider comes within 45
 // units, so it falls in the rider's way.
 #pragma once
+#include "core/Links.h"
 #include "platform/Fields.h"
 
 namespace sk {
 
-class Game;
 
 class MosquitoDropCar : public Component {
   SK_COMPONENT(MosquitoDropCar)
@@ -13,7 +13,7 @@ class MosquitoDropCar : public Component {
   Handle<GameObject> objectDrop;  // the load, a child object
   bool dropZ = false;             // pushed backwards as it falls
   bool dropX = false;             // pushed to its left, with a turn, as it falls
-  Handle<Game> game;
+  InterfaceHandle<RunLink> game;  // the run
   Handle<GameObject> playerCar;
   bool dropActive = false;
 

@@ -1,5 +1,6 @@
 #include "world/PictureController.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 
 namespace sk {
@@ -13,7 +14,7 @@ void PictureController::describe(Fields<PictureController>& f) {
 }
 
 void PictureController::awake() {
-  _MainCamara = engine().find("Main Camera");
+  _MainCamara = engine().find(names::kMainCamera);
   // The picture is made large for its distance. (Scaling the camera object instead would
   // scale everything the camera carries, such as the speed effect.)
   transform().setLocalScale(transform().localScale() + Vec3{20.1f, 20.1f, 0});
@@ -25,8 +26,8 @@ void PictureController::init() { _imagen = engine().random().range(-1, 3); }
 void PictureController::setPosy(float v) { transform().translate({0, 1.6f * v, 0}, true); }
 
 void PictureController::place() {
-  if (!_MainCamara) _MainCamara = engine().find("Main Camera");
-  if (!_RoadPosition) _RoadPosition = engine().findWithTag("Road");
+  if (!_MainCamara) _MainCamara = engine().find(names::kMainCamera);
+  if (!_RoadPosition) _RoadPosition = engine().findWithTag(tags::kRoad);
   GameObject* cam = _MainCamara.get();
   GameObject* road = _RoadPosition.get();
   if (!cam || !road) return;

@@ -1,8 +1,8 @@
 #include "world/RoadDestroyer.h"
 
-#include "motorcycle/CarController.h"
+#include "core/Names.h"
 #include "platform/Engine.h"
-#include "run/Game.h"
+#include "core/Links.h"
 #include "world/RoadTypeEnvironment.h"
 #include "world/WorldReport.h"
 
@@ -11,9 +11,9 @@ namespace sk {
 SK_REGISTER_COMPONENT(RoadDestroyer)
 
 void RoadDestroyer::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
-  if (Transform* b = transform().find("RoadBody")) body_ = b->gameObject().getComponent<RoadTypeEnvironment>();
-  if (Transform* front = transform().find("FrontLimit")) length_ = front->localPosition().z;
+  _game = findRun(engine());
+  if (Transform* b = transform().find(names::kRoadBody)) body_ = b->gameObject().getComponent<RoadTypeEnvironment>();
+  if (Transform* front = transform().find(names::kFrontLimit)) length_ = front->localPosition().z;
 }
 
 bool RoadDestroyer::shouldRemove(eGameMode mode, float segmentZ, float bikeZ, bool crashed) {
@@ -23,26 +23,26 @@ bool RoadDestroyer::shouldRemove(eGameMode mode, float segmentZ, float bikeZ, bo
 
 void RoadDestroyer::update() {
   if (!_game)
-    if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
-  Game* game = _game.get();
+    _game = findRun(engine());
+  RunLink* game = _game.get();
   if (!game) return;
   GameObject* bike = game->getPlayerCar();
   if (!bike) return;
   // A new bike (run start, revive): fetch its controller and wait a frame.
   if (bike_.get() != bike) {
     bike_ = bike;
-    _car = bike->getComponent<CarController>();
+    _car = bike->getComponent<RunMotorcycle>();
     return;
   }
-  if (!_car) _car = bike->getComponent<CarController>();
-  CarController* car = _car.get();
+  if (!_car) _car = bike->getComponent<RunMotorcycle>();
+  RunMotorcycle* car = _car.get();
   float z = transform().position().z;
   float bikeZ = bike->transform().position().z;
   if (RoadTypeEnvironment* env = body_.get(); env && bikeZ >= z && bikeZ < z + length_)
-    worldreport::environmentEntered(env->getEnvironment());
+    worldreport::environmentEntered(engine(), env->getEnvironment());
   // The controller leaves the bike after the throw: a bike without one lies crashed.
-  if (!shouldRemove(game->getGameMode(), z, bikeZ, !car || car->ChocoLaMoto)) return;
-  ++worldreport::counters().segmentsRemoved;
+  if (!shouldRemove(game->getGameMode(), z, bikeZ, !car || car->isCrashed())) return;
+  ++worldreport::counters(engine()).segmentsRemoved;
   engine().destroy(&gameObject());
 }
 

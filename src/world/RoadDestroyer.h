@@ -2,13 +2,12 @@
 // 1000 units past its origin, never in races and never while the rider lies crashed (the road
 // behind a crash stays for a revive). It also notes the environment the bike is riding through.
 #pragma once
+#include "core/Links.h"
 #include "platform/Fields.h"
 #include "core/Enums.h"
 
 namespace sk {
 
-class Game;
-class CarController;
 class RoadTypeEnvironment;
 
 class RoadDestroyer : public Component {
@@ -16,8 +15,8 @@ class RoadDestroyer : public Component {
  public:
   static constexpr float kRemoveBehind = 1000.f;
 
-  Handle<Game> _game;
-  Handle<CarController> _car;
+  InterfaceHandle<RunLink> _game;  // the run
+  InterfaceHandle<RunMotorcycle> _car;  // the bike's controller
 
   void awake() override;
   void update() override;

@@ -1,7 +1,7 @@
 #include "world/RoadLightController.h"
 
 #include "platform/Engine.h"
-#include "run/Game.h"
+#include "core/Links.h"
 
 namespace sk {
 
@@ -12,13 +12,13 @@ void RoadLightController::describe(Fields<RoadLightController>& f) {
 }
 
 void RoadLightController::awake() {
-  if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
+  _game = findRun(engine());
 }
 
 void RoadLightController::update() {
   if (!_game)
-    if (GameObject* g = engine().find("Game")) _game = g->getComponent<Game>();
-  Game* g = _game.get();
+    _game = findRun(engine());
+  RunLink* g = _game.get();
   GameObject* bike = g ? g->getPlayerCar() : nullptr;
   if (!bike) return;
   float z = transform().position().z;

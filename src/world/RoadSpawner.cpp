@@ -6,11 +6,12 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/Collider.h"
-#include "run/Game.h"
+#include "core/Names.h"
 #include "core/PrefabsList.h"
 #include "platform/physics/Contact.h"
 #include "world/PerformanceScript.h"
 #include "world/RoadSequence.h"
+#include "world/RoadSequencer.h"
 #include "world/WorldReport.h"
 
 namespace sk {
@@ -23,16 +24,17 @@ void RoadSpawner::describe(Fields<RoadSpawner>& f) {
 
 void RoadSpawner::awake() {
   _collision = false;
-  _FPS = engine().find("FPS");
+  _FPS = engine().find(names::kFps);
   if (GameObject* fps = _FPS.get()) _PerformanceScript = fps->getComponent<PerformanceScript>();
   // A segment is being made: the run manager's kind is the kind of this segment (it is set
   // before the first stretch and before every later segment).
-  if (Game* g = Game::instance(); g && !gameObject().isPrototype()) worldreport::roadKindAdded(g->getRoadType());
+  if (RoadSequencer* seq = RoadSequencer::of(engine()); seq && !gameObject().isPrototype())
+    worldreport::roadKindAdded(engine(), seq->state.roadType);
 }
 
 void RoadSpawner::onTriggerEnter(Collider& other) {
-  if (other.gameObject().tag == "TunnelIn" || _collision) return;
-  if (!touchedBy(other, "PlayerCar") && !touchedBy(other, "IACarRace")) return;
+  if (other.gameObject().tag == tags::kTunnelIn || _collision) return;
+  if (!touchedBy(other, tags::kPlayerCar) && !touchedBy(other, tags::kIACarRace)) return;
   _collision = true;
   Vec3 p = transform().position();
   spawnRoad({p.x, p.y, frontZ()});
@@ -40,25 +42,22 @@ void RoadSpawner::onTriggerEnter(Collider& other) {
 
 float RoadSpawner::frontZ() const {
   float z = 0;
-  for (GameObject* o : engine().findGameObjectsWithTag("frontLimit")) z = std::max(z, o->transform().position().z);
+  for (GameObject* o : engine().findGameObjectsWithTag(tags::kFrontLimit)) z = std::max(z, o->transform().position().z);
   return z;
 }
 
 GameObject* RoadSpawner::spawnRoad(Vec3 pos) {
-  Game* game = Game::instance();
-  if (!game) {
+  RoadSequencer* seq = RoadSequencer::of(engine());
+  if (!seq) {
     log::warning("RoadSpawner: no run manager \"Game\"; the road stops here");
     return nullptr;
   }
-  RoadSequenceState s{game->getRoadType(), game->getRoadCount(), game->getMaxRoadCount(), game->GetSecuencia()};
-  if (GameObject* sound = engine().find("SoundController"))
-    sound->sendMessage("playAmbientSound", static_cast<int>(s.roadType));
+  RoadSequenceState& s = seq->state;
+  if (GameObject* sound = engine().find(names::kSoundController))
+    sound->sendMessage(messages::kPlayAmbientSound, static_cast<int>(s.roadType));
   bool log3 = false;
   eRoadType kind = advanceRoadSequence(s, &log3);
   if (log3) log::debug("############# SECUENCIA 3 #############");
-  game->setRoadType(s.roadType);
-  game->setRoadCount(s.roadCount);
-  game->setMaxRoadCount(s.maxRoadCount);
 
   PrefabsList* list = PrefabsList::Instance();
   TemplateRef t = list ? list->getRandomRoad(kind) : TemplateRef{};
@@ -66,13 +65,13 @@ GameObject* RoadSpawner::spawnRoad(Vec3 pos) {
     log::error(std::string("RoadSpawner: no road template of kind ") + roadTypeName(kind) + "; the road stops here");
     return nullptr;
   }
-  GameObject* roads = engine().find("Roads");
-  if (!roads) roads = engine().createObject("Roads");
+  GameObject* roads = engine().find(names::kRoads);
+  if (!roads) roads = engine().createObject(names::kRoads);
   return engine().instantiate(t, pos, transform().rotation(), &roads->transform());
 }
 
 void RoadSpawner::FrontLimitsDestroy() {
-  for (GameObject* o : engine().findGameObjectsWithTag("frontLimit")) engine().destroy(o);
+  for (GameObject* o : engine().findGameObjectsWithTag(tags::kFrontLimit)) engine().destroy(o);
 }
 
 }  // namespace sk

@@ -1,5 +1,6 @@
 #include "world/TunnelLightController.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/render/Light.h"
 
@@ -8,13 +9,13 @@ namespace sk {
 SK_REGISTER_COMPONENT(TunnelLightController)
 
 void TunnelLightController::awake() {
-  _Moto = engine().findWithTag("PlayerCar");
+  _Moto = engine().findWithTag(tags::kPlayerCar);
   lights_.reserve(16);
 }
 
 void TunnelLightController::update() {
   // A revive or restart brings a new bike: look it up again.
-  if (!_Moto) _Moto = engine().findWithTag("PlayerCar");
+  if (!_Moto) _Moto = engine().findWithTag(tags::kPlayerCar);
   if (GameObject* m = _Moto.get()) updateLamps(m->transform().position().z);
 }
 

@@ -1,5 +1,6 @@
 #include "world/WeatherController.h"
 
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -43,7 +44,7 @@ void WeatherController::update() {
   }
   if (!known) {
     // Not made yet, or replaced at a run start or revive: placed from the next frame on.
-    _PlayerCar = engine().findWithTag("PlayerCar");
+    _PlayerCar = engine().findWithTag(tags::kPlayerCar);
     if (GameObject* b = _PlayerCar.get()) _PlayerBody = b->getComponent<Rigidbody>();
   }
 }

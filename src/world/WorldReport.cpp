@@ -1,32 +1,28 @@
 #include "world/WorldReport.h"
 
+#include "platform/Engine.h"
 #include "platform/Report.h"
 #include "world/RoadSequence.h"
 
 namespace sk::worldreport {
 
-Counters& counters() {
-  static Counters c;
-  return c;
+Counters& counters(Engine& e) { return e.local<Counters>(); }
+
+void roadKindAdded(Engine& e, eRoadType roadType) {
+  if (report::enabled(e)) report::append(e, "road_kinds", roadTypeName(roadType));
 }
 
-void reset() { counters() = Counters{}; }
-
-void roadKindAdded(eRoadType roadType) {
-  if (report::enabled()) report::append("road_kinds", roadTypeName(roadType));
-}
-
-void environmentEntered(eEnvironment environment) {
-  Counters& c = counters();
+void environmentEntered(Engine& e, eEnvironment environment) {
+  Counters& c = counters(e);
   const char* name = environmentName(environment);
   if (c.lastEnvironment == name) return;
   c.lastEnvironment = name;
-  if (report::enabled()) report::append("environments", name);
+  if (report::enabled(e)) report::append(e, "environments", name);
 }
 
 namespace {
-[[maybe_unused]] const bool registered = report::addContributor("world", [](nlohmann::json& out) {
-  const Counters& c = counters();
+[[maybe_unused]] const bool registered = report::addContributor("world", [](const Engine& e, nlohmann::json& out) {
+  const Counters& c = e.local<Counters>();
   out["segments_removed"] = c.segmentsRemoved;
   out["traffic_created_during_run"] = c.trafficCreatedDuringRun;
   out["blocks_placed"] = c.blocksPlaced;

@@ -5,6 +5,10 @@
 
 #include "core/Enums.h"
 
+namespace sk {
+class Engine;
+}
+
 namespace sk::worldreport {
 
 struct Counters {
@@ -16,10 +20,10 @@ struct Counters {
   bool runStarted = false;  // the pool has been initialised for a run at least once
   std::string lastEnvironment;
 };
-Counters& counters();
-void reset();
+// The counters of this engine's runs.
+Counters& counters(Engine& e);
 
-void roadKindAdded(eRoadType roadType);
-void environmentEntered(eEnvironment environment);
+void roadKindAdded(Engine& e, eRoadType roadType);
+void environmentEntered(Engine& e, eEnvironment environment);
 
 }  // namespace sk::worldreport

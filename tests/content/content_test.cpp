@@ -100,10 +100,10 @@ TEST(ShippedContent, RidingScenesTuneTheRunSoundly) {
     ASSERT_NE(g, nullptr) << "no \"Game\" object with a Game component";
     EXPECT_FLOAT_EQ(g->MaxHealth, 100);  // the health bar divides by 100
     EXPECT_GT(g->InitialTime, 0);        // a clock at 0 ends a run at once
-    EXPECT_GE(g->CantidadCarriles, 3);   // the race riders start at 1.5 and 2.5 lane widths
+    EXPECT_GE(g->lanes().laneCount, 3);  // the race riders start at 1.5 and 2.5 lane widths
     EXPECT_FLOAT_EQ(g->CheckpointInitialMultiplicator, 1);  // the end screen shows the bonus from 1
     EXPECT_GT(g->CheckpointStepMultiplicator, 0);
-    EXPECT_GT(g->AnchoRoad, 0);
+    EXPECT_GT(g->lanes().roadWidth, 0);
     EXPECT_GT(g->MaxIACarPool, 0);
     EXPECT_GT(g->CoeficienteMoneyDay, 0);
     EXPECT_GT(g->CheckpointTime, 0);

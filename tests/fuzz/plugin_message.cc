@@ -40,6 +40,12 @@ const char* const kMessages[] = {"onAdLoadClosedResult", "onAdWinClosedResult", 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Engine* engine = [] {
     log::setQuiet(true);
+    // The plugin answers and closes its screens at once: nothing waits on the clock and piles up
+    // from one input to the next.
+    if (auto* plugin = device::desktopVdAdsPlugin()) {
+      auto& s = plugin->settings();
+      s.interstitialSeconds = s.rewardedVideoSeconds = s.promptSeconds = s.serverRequestSeconds = 0;
+    }
     return new Engine();
   }();
   static VdAds* ads = engine->createObject("VdAds")->addComponent<VdAds>();

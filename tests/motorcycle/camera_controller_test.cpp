@@ -200,6 +200,30 @@ TEST_F(ChaseCamera, AfterACrashTheCameraFollowsTheRiderAndStaysUnderATunnelRoof)
   }
 }
 
+// A rider thrown at speed slides off across the field: the crash view keeps it in sight the
+// whole way instead of drifting behind until it is gone.
+TEST_F(ChaseCamera, AfterACrashARiderSlidingAwayFastStaysInView) {
+  GameObject* hip = engine.createObject("Hip");
+  hip->tag = "Conductor";
+  Vec3 at{3, 0.1f, 100};
+  hip->transform().setPosition(at);
+  cc->transform().setPosition({3, 3, 90});
+  cc->setCameraInCollision(true);
+  cc->setPlayerCar(hip);
+  const Vec3 slide{-20, 0, 55};  // units per second, off the road to the left
+  for (int i = 0; i < 60 * 8; ++i) {
+    at = at + slide * kCamFrame;
+    hip->transform().setPosition(at);
+    engine.frame(kCamFrame);
+    SCOPED_TRACE(i);
+    Vec3 toRider = at - cc->transform().position();
+    ASSERT_LT(toRider.length(), 20.f);
+    // In front of the camera and within its view cone.
+    Vec3 dir = toRider * (1.f / toRider.length());
+    ASSERT_GT(dot(dir, cc->transform().forward()), std::cos(cam->fieldOfView * 3.1415926f / 180.f));
+  }
+}
+
 // Every run start and revive comes through init(): one speed-lines object at a time.
 TEST_F(ChaseCamera, EachInitReplacesTheSpeedLines) {
   ASSERT_EQ(speedLines(), 1);

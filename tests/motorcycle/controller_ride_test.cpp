@@ -508,7 +508,7 @@ TEST_F(Ride, TheReportCarriesTopSpeedAndGearChanges) {
     c->inputer.SetAxis(1, 0);
     frames(1);
   }
-  nlohmann::json r = report::build();
+  nlohmann::json r = report::build(*engine);
   ASSERT_TRUE(r.contains("max_kph"));
   ASSERT_TRUE(r.contains("gear_changes"));
   EXPECT_GE(r["max_kph"].get<float>(), c->getKPH() - 1);

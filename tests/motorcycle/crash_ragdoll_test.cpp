@@ -160,12 +160,12 @@ TEST_F(CrashRagdoll, SeatedRiderIsKinematicAndTouchesNothingThenLeavesAtTheMotor
   }
   EXPECT_NEAR(hip->transform().position().z - hipAtStart.z, 15.f, 0.05f);
 
-  int thrownBefore = AnimatorToRagdoll::playerThrowCount();
+  int thrownBefore = AnimatorToRagdoll::playerThrowCount(engine);
   const Vec3 bikeVelocity{0, 0, 30};
   rag->SetChildRigidBodiesKinimatic(false);
   rag->FuerzaALaEspina(bikeVelocity);
   rag->SetChildCollider(true);
-  EXPECT_EQ(AnimatorToRagdoll::playerThrowCount(), thrownBefore + 1);
+  EXPECT_EQ(AnimatorToRagdoll::playerThrowCount(engine), thrownBefore + 1);
   EXPECT_EQ(r->transform().parent(), nullptr);
   EXPECT_TRUE(rag->isRagdoll());
   EXPECT_FALSE(r->getComponent<RiderAnimator>()->enabled());
@@ -183,7 +183,7 @@ TEST_F(CrashRagdoll, SeatedRiderIsKinematicAndTouchesNothingThenLeavesAtTheMotor
   EXPECT_LT(flown, 20.f);
   // Dropping it again is not another crash.
   rag->SetChildRigidBodiesKinimatic(false);
-  EXPECT_EQ(AnimatorToRagdoll::playerThrowCount(), thrownBefore + 1);
+  EXPECT_EQ(AnimatorToRagdoll::playerThrowCount(engine), thrownBefore + 1);
 }
 
 TEST_F(CrashRagdoll, OnEveryMotorcycleTheHandsHoldTheGrips) {
@@ -222,9 +222,9 @@ TEST_F(CrashRagdoll, TheOpponentsRiderLeavingIsNotThePlayersCrash) {
   GameObject* r = rider("riders/RiderGrimbald");
   r->transform().setParent(&bike->transform());
   step();
-  int before = AnimatorToRagdoll::playerThrowCount();
+  int before = AnimatorToRagdoll::playerThrowCount(engine);
   r->getComponent<AnimatorToRagdoll>()->SetChildRigidBodiesKinimatic(false);
-  EXPECT_EQ(AnimatorToRagdoll::playerThrowCount(), before);
+  EXPECT_EQ(AnimatorToRagdoll::playerThrowCount(engine), before);
 }
 
 TEST_F(CrashRagdoll, InARunTheHeadLooksOnlyAtTrafficAheadAndTheNearestOne) {

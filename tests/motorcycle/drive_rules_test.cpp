@@ -16,7 +16,7 @@ Engine sportEngine() {
   e._force = 500;
   e._maxRPM = 10000;
   e.minRPM = 3500;
-  e._carType = ePlayerCarType::MotoDucati900;  // coefficient 0.05
+  e.setCarType(ePlayerCarType::MotoDucati900, 0.05f);
   return e;
 }
 
@@ -223,7 +223,7 @@ TEST(DriveUpgrades, FiguresPerLevel) {
   for (int level = 0; level <= 3; ++level) {
     SCOPED_TRACE(level);
     Engine e = sportEngine();
-    e._carType = ePlayerCarType::MotoDucati;
+    e.setCarType(ePlayerCarType::MotoDucati, k);
     e.upgrade(level);
     EXPECT_FLOAT_EQ(e.force(), 500 * (1 + k * float(level)));
     EXPECT_FLOAT_EQ(e.maxRPM(), 10000 * (1 + k * float(level)));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Links.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 
@@ -50,17 +51,18 @@ class RunProbe : public Component {
 };
 
 // The player's motorcycle as the run sees it: a speedometer and an engine to stop.
-class FakeBike : public Component {
+class FakeBike : public Component, public RunMotorcycle {
   SK_COMPONENT(FakeBike)
  public:
   float kph = 0;
   float distance = 0;
   int carType = 0;
   static void describe(Fields<FakeBike>& f);
-  float getKPH() const { return kph; }
-  float getDistance() const { return distance; }
+  float getKPH() const override { return kph; }
+  float getDistance() const override { return distance; }
   int getCarType() const { return carType; }
-  void StopEngine() { calls().push_back(gameObject().name + ":StopEngine"); }
+  void StopEngine() override { calls().push_back(gameObject().name + ":StopEngine"); }
+  bool isCrashed() const override { return false; }
 };
 
 // A rider: names its type and remembers the pose it was given.

@@ -187,15 +187,13 @@ TEST(GameCountdown, TutorialOverlayHoldsTheCountdown) {
 }
 
 TEST(GameCountdown, ReportListsTheStatesWithTheirTimes) {
-  report::enable(true);
-  report::clear();
   {
-    RunWorld w;
+    RunWorld w("RunFixture", [](Engine& e) { report::enable(e, true); });
     ASSERT_TRUE(w.untilPlay());
     w.bike()->kph = 120;
     w.bike()->distance = 1;
     w.frames(30);
-    nlohmann::json r = report::build();
+    nlohmann::json r = report::build(*w.engine);
     ASSERT_TRUE(r["states"].is_array());
     ASSERT_GE(r["states"].size(), 2u);
     EXPECT_EQ(r["states"][0]["state"], "begin");
@@ -203,13 +201,12 @@ TEST(GameCountdown, ReportListsTheStatesWithTheirTimes) {
     EXPECT_NEAR(r["states"][1]["real"].get<double>(), 2.07, 0.1);
     EXPECT_LT(r["states"][1]["sim"].get<double>(), 1e-3);
     for (const char* k : {"score", "distance", "overtakes", "health", "timer", "checkpoints", "multiplier",
-                          "high_speed_time", "max_high_speed_time", "opposite_distance", "coins_credited"})
+                          "high_speed_time", "max_high_speed_time", "opposite_distance", "coins_credited", "kph_at_exit"})
       EXPECT_TRUE(r.contains(k)) << k;
     EXPECT_FLOAT_EQ(r["distance"].get<float>(), 30);
+    EXPECT_FLOAT_EQ(r["kph_at_exit"].get<float>(), 120);
     EXPECT_TRUE(r["coins_credited"].is_number_integer());
   }
-  report::clear();
-  report::enable(false);
 }
 
 // ---- states and transitions ----
@@ -598,8 +595,27 @@ TEST(GameRevive, TournamentReviveReturnsToTheStart) {
   g.reduceHealth(1000);
   w.frames(1);
   ASSERT_EQ(g.getGameState(), eGameState::revive);
+  GameObject* opponent = w.engine->findWithTag("IACarRace");
+  ASSERT_NE(opponent, nullptr);
+  auto riderOf = [](GameObject* bike) -> GameObject* {
+    for (Transform* c : bike->transform().children())
+      if (c->gameObject().compareTag("Conductor") && !c->gameObject().destroying()) return &c->gameObject();
+    return nullptr;
+  };
+  GameObject* opponentRider = riderOf(opponent);
+  GameObject* oldRider = riderOf(g.getPlayerCar());
+  ASSERT_NE(opponentRider, nullptr);
+  ASSERT_NE(oldRider, nullptr);
+  // A thrown rider lies apart from its motorcycle: it goes with the revive too.
+  oldRider->transform().setParent(nullptr);
+  Handle<GameObject> thrown = oldRider;
   g.setRevive();
   EXPECT_EQ(g.getPlayerCar()->transform().position(), (Vec3{6.25f, 0.1f, 50}));
+  w.frames(1);
+  // Only the player's rider is replaced: the opponent keeps its own.
+  EXPECT_FALSE(thrown);
+  EXPECT_EQ(riderOf(opponent), opponentRider);
+  EXPECT_NE(riderOf(g.getPlayerCar()), nullptr);
 }
 
 TEST(GameRevive, RaceReviveStartsTheRaceAgain) {

@@ -5,6 +5,7 @@
 
 #include "HudRide.h"
 #include "ui/NumberFormat.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "run/DistanceBar.h"
@@ -68,6 +69,28 @@ TEST(HudLabels, FiguresShowWithThousandsSeparators) {
   GameObject* score = findNamed(*r.engine, "LabelScore");
   ASSERT_NE(score->transform().find("Shadow"), nullptr);
   EXPECT_EQ(score->transform().find("Shadow")->gameObject().getComponent<TextMesh>()->text, textOf(*r.engine, "LabelScore"));
+}
+
+// After a hard crash the controller leaves the wreck: the speed shown is the wreck's, not the
+// speed of the moment of the crash.
+TEST(HudLabels, TheSpeedAfterACrashIsTheWrecksNotTheCrashSpeed) {
+  HudRide r;
+  ASSERT_TRUE(r.ride());
+  r.engine->input().setControl(Control::Accelerate, true);
+  for (int i = 0; i < 240; ++i) r.frame();
+  CarController* c = r.bike();
+  ASSERT_NE(c, nullptr);
+  float crashKph = c->getKPH();
+  ASSERT_GT(crashKph, 60.f);
+  GameObject* wreck = r.game().getPlayerCar();
+  c->throwRider();
+  for (int i = 0; i < 120; ++i) r.frame();
+  ASSERT_EQ(wreck->getComponent<CarController>(), nullptr);
+  auto* body = wreck->getComponent<Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  float shown = std::max(0.f, body->velocity().z) * 2;
+  EXPECT_EQ(textOf(*r.engine, "LabelSpeed"), formatNumber(shown, 0));
+  EXPECT_LT(shown, crashKph * 0.5f);
 }
 
 TEST(HudLabels, HealthAndNitroFillTheirBars) {

@@ -349,7 +349,9 @@ TEST_F(Bridge, RemotePropertiesComeWithTheGamesDefaults) {
                                        {"full_version_repeat_show", 8},
                                        {"freecoins", 100},
                                        {"splash_crosspromotion_btn_continue", 0},
-                                       {"splash_crosspromotion_enabled", 0},
+                                       // The desktop's server turns the splash on, so a new
+                                       // install shows the shipped games.
+                                       {"splash_crosspromotion_enabled", 1},
                                        {"splash_enable_interstitial", 0},
                                        {"crosspromotion_spenders", 0},
                                        {"cross_promo_mode", 0},

@@ -27,7 +27,6 @@ class WorldTest : public ::testing::Test {
     log::setQuiet(true);
     Configuration::Instance().setGameMode(eGameMode::OneWay);
     Configuration::Instance().setNightMode(false);
-    worldreport::reset();
   }
   void TearDown() override { log::setQuiet(false); }
 

@@ -1,6 +1,8 @@
 // A ride through the shipped world: the riding scene, its road templates and traffic, with the
 // bike carried along the road at a steady speed (through traffic, so the ride
 // never ends in a crash). What the road, the pool and the tunnels do is read back from the run.
+#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "WorldKit.h"
@@ -15,10 +17,8 @@ namespace {
 
 TEST(ShippedRide, TheRoadFollowsTheCycleAndTrafficComesOnlyFromThePool) {
   log::setQuiet(true);
-  report::enable(true);
-  report::clear();
-  worldreport::reset();
   Engine engine;
+  report::enable(engine, true);
   installPhysics(engine);
   engine.random().seed(5);
   Configuration& cfg = Configuration::Instance();
@@ -30,7 +30,9 @@ TEST(ShippedRide, TheRoadFollowsTheCycleAndTrafficComesOnlyFromThePool) {
 
   const float dt = 1.f / 50.f;
   float z = 0;
-  bool wasInTunnel = false;
+  // The tunnel mouths met on the way, and the camera's in-tunnel flag at each bike position.
+  std::set<float> mouths;
+  std::vector<std::pair<float, bool>> samples;
   for (int i = 0; i < 50 * 135; ++i) {
     engine.frame(dt);
     GameObject* bike = game->getPlayerCar();
@@ -41,12 +43,13 @@ TEST(ShippedRide, TheRoadFollowsTheCycleAndTrafficComesOnlyFromThePool) {
     if (z == 0) z = bike->transform().position().z;
     z += 80.f * dt;
     body->movePosition({5, 0.05f, z});  // one physics step a frame: the body moves at 80
-    if (auto* cam = engine.find("Main Camera")->getComponent<CameraController>()) wasInTunnel |= cam->getCamInTunnel();
+    for (GameObject* d : engine.findGameObjectsWithTag("TunnelIn")) mouths.insert(d->transform().position().z);
+    float at = bike->transform().position().z;
+    samples.emplace_back(at, engine.find("Main Camera")->getComponent<CameraController>()->getCamInTunnel());
   }
   ASSERT_GT(z, 10000.f);
   ASSERT_NEAR(game->getPlayerCar()->transform().position().z, z, 5.f);
-  nlohmann::json r = report::build();
-  report::enable(false);
+  nlohmann::json r = report::build(engine);
   log::setQuiet(false);
 
   std::vector<std::string> kinds = r["road_kinds"].get<std::vector<std::string>>();
@@ -75,8 +78,22 @@ TEST(ShippedRide, TheRoadFollowsTheCycleAndTrafficComesOnlyFromThePool) {
   EXPECT_GT(r["vehicles_placed"].get<int>(), 50);
   EXPECT_GE(r["blocks_placed"].get<int>(), 3);
   EXPECT_GE(r["crossing_cars"].get<int>(), 2);
-  // Through the tunnel and out again: lit for the inside on the way, outside at the end.
-  EXPECT_TRUE(wasInTunnel);
+  // Through the tunnel and out again: the flag says inside all the way between an entry mouth and
+  // the exit after it (mouths come in that order along the road), and outside everywhere else.
+  std::vector<float> m(mouths.begin(), mouths.end());
+  ASSERT_GE(m.size(), 2u);
+  ASSERT_EQ(m.size() % 2, 0u);
+  const float margin = 3;  // the mouth trigger's depth and the bike's length
+  int inside = 0;
+  for (auto [at, flag] : samples) {
+    bool nearMouth = std::any_of(m.begin(), m.end(), [&](float mz) { return std::fabs(at - mz) < margin; });
+    if (nearMouth) continue;
+    bool expected = false;
+    for (size_t k = 0; k + 1 < m.size(); k += 2) expected |= m[k] < at && at < m[k + 1];
+    inside += expected;
+    ASSERT_EQ(flag, expected) << "at z " << at;
+  }
+  EXPECT_GT(inside, 100);
   EXPECT_FALSE(engine.find("Main Camera")->getComponent<CameraController>()->getCamInTunnel());
 }
 

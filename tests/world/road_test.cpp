@@ -157,7 +157,7 @@ TEST_F(Road, SegmentsFarBehindTheBikeGoAndTheRestStay) {
   engine.frame(kFrame);
   engine.frame(kFrame);
   EXPECT_EQ(segments(), 3);
-  EXPECT_EQ(worldreport::counters().segmentsRemoved, 2);
+  EXPECT_EQ(worldreport::counters(engine).segmentsRemoved, 2);
 }
 
 TEST_F(Road, AfterARevivalSegmentsFollowTheNewBike) {
@@ -186,7 +186,7 @@ TEST_F(Road, TheRoadBehindABikeWithoutItsControllerStays) {
   engine.frame(kFrame);
   engine.frame(kFrame);
   EXPECT_EQ(segments(), 5);
-  EXPECT_EQ(worldreport::counters().segmentsRemoved, 0);
+  EXPECT_EQ(worldreport::counters(engine).segmentsRemoved, 0);
   // A controller back on the bike (a revive seats one): the road goes again.
   ride(bike);
   engine.frame(kFrame);

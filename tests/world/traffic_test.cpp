@@ -68,11 +68,11 @@ TEST_F(Pool, RidingNeverCreatesOrDestroysATrafficVehicle) {
     engine.frame(kFrame);
   }
   EXPECT_EQ(objectCount(), before);
-  EXPECT_EQ(worldreport::counters().trafficCreatedDuringRun, 0);
-  EXPECT_GT(worldreport::counters().vehiclesPlaced, 10);
+  EXPECT_EQ(worldreport::counters(engine).trafficCreatedDuringRun, 0);
+  EXPECT_GT(worldreport::counters(engine).vehiclesPlaced, 10);
   // A vehicle made after the run began is counted: the pool is the only source.
   make("fixture/Car");
-  EXPECT_EQ(worldreport::counters().trafficCreatedDuringRun, 1);
+  EXPECT_EQ(worldreport::counters(engine).trafficCreatedDuringRun, 1);
 }
 
 // ---- the spawner ----
@@ -195,7 +195,7 @@ TEST_F(Spawner, BlocksComeOnlyInOneWayAtTheTriggerAfterTheArmingOne) {
   make("PrefabsList");
   for (eGameMode mode : {eGameMode::TwoWay, eGameMode::Race, eGameMode::OneWay}) {
     Configuration::Instance().setGameMode(mode);
-    worldreport::reset();
+    worldreport::counters(engine) = {};
     IACarSpawner* s = spawner(100);
     s->difficultyLevel = 2;
     s->DistanceSpawnBlock = 0;
@@ -205,7 +205,7 @@ TEST_F(Spawner, BlocksComeOnlyInOneWayAtTheTriggerAfterTheArmingOne) {
       s->onTriggerEnter(*b->getComponent<BoxCollider>());
       engine.destroy(b);
     }
-    EXPECT_EQ(worldreport::counters().blocksPlaced, mode == eGameMode::OneWay ? 1 : 0) << toString(mode);
+    EXPECT_EQ(worldreport::counters(engine).blocksPlaced, mode == eGameMode::OneWay ? 1 : 0) << toString(mode);
     engine.destroy(&s->gameObject());
     for (GameObject* blk : engine.findGameObjectsWithTag("IACarBlock")) engine.destroy(blk);
     engine.frame(kFrame);
@@ -241,7 +241,7 @@ TEST_F(Spawner, ABlockTriggerWithNoEligibleBlockKeepsTheTrafficComing) {
   s->onTriggerEnter(*b->getComponent<BoxCollider>());
   EXPECT_FALSE(s->activeBlock);
   EXPECT_EQ(s->difficultyLevel, 2);
-  EXPECT_EQ(worldreport::counters().blocksPlaced, 0);
+  EXPECT_EQ(worldreport::counters(engine).blocksPlaced, 0);
   EXPECT_FLOAT_EQ(s->transform().position().z, 250.f);
   EXPECT_FALSE(placed().empty());
 }

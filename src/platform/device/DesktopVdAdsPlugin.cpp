@@ -1,6 +1,9 @@
 #include "platform/device/DesktopVdAdsPlugin.h"
 
+#include "platform/Content.h"
+#include "platform/Engine.h"
 #include "platform/Files.h"
+#include "platform/WebClient.h"
 #include "platform/Log.h"
 #include "platform/device/Overlay.h"
 #include "platform/device/PeerScheduler.h"
@@ -18,6 +21,11 @@ const std::string& str(const std::vector<JavaArg>& a, size_t i) { return std::ge
 int32_t i32(const std::vector<JavaArg>& a, size_t i) { return std::get<int32_t>(a[i]); }
 bool boolean(const std::vector<JavaArg>& a, size_t i) { return std::get<bool>(a[i]); }
 constexpr const char* kObject = "VdAds";
+// A feed file ends with a line break that is no part of its last address.
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
 }  // namespace
 
 DesktopVdAdsPlugin::DesktopVdAdsPlugin() : language_(settings_.language) {}
@@ -50,6 +58,7 @@ void DesktopVdAdsPlugin::configure(const nlohmann::json& j) {
   s.promptAnswer = d->value("promptAnswer", s.promptAnswer);
   s.serverRequestSeconds = d->value("serverRequestSeconds", s.serverRequestSeconds);
   s.crossPromotionAds = d->value("crossPromotionAds", s.crossPromotionAds);
+  s.crossPromotionFeed = d->value("crossPromotionFeed", s.crossPromotionFeed);
   s.bannerShowing = d->value("bannerShowing", s.bannerShowing);
   s.inGameBannerEnabled = d->value("inGameBannerEnabled", s.inGameBannerEnabled);
   s.rateAvailable = d->value("rateAvailable", s.rateAvailable);
@@ -160,9 +169,36 @@ void DesktopVdAdsPlugin::serverRequest() {
   PeerScheduler::instance().after(settings_.serverRequestSeconds, [self] {
     auto me = self.lock();
     if (!me) return;
-    me->serverAnswered_ = true;
-    sendMessageToObject(kObject, "onAdsServerRequestCompleted");
+    const std::string feed = me->settings_.crossPromotionFeed;
+    Engine* e = Engine::current();
+    if (!me->settings_.crossPromotionAds.empty() || feed.empty() || !e) return me->serverAnswered();
+    if (web::isWebUrl(feed)) {
+      web::Limits limits;
+      limits.maxBytes = 64 * 1024;  // a feed is a line of addresses
+      web::WebClient::of(*e).get(feed, [self](const web::Response& r) {
+        auto me = self.lock();
+        if (!me) return;
+        if (r.ok) me->settings_.crossPromotionAds = trimmed(r.body);
+        else log::warning("cross-promotion feed not fetched: " + r.error);
+        me->serverAnswered();
+      }, limits);
+      return;
+    }
+    // Anything else names a file of the content folder (the feed shipped with the game).
+    if (feed.find("..") != std::string::npos || feed[0] == '/' || feed.find(':') != std::string::npos) {
+      log::warning("cross-promotion feed setting is neither a web address nor a content file");
+    } else if (auto text = files::read(e->content().path(feed))) {
+      me->settings_.crossPromotionAds = trimmed(*text);
+    } else {
+      log::warning("cross-promotion feed " + feed + " not found");
+    }
+    me->serverAnswered();
   });
+}
+
+void DesktopVdAdsPlugin::serverAnswered() {
+  serverAnswered_ = true;
+  sendMessageToObject(kObject, "onAdsServerRequestCompleted");
 }
 
 void DesktopVdAdsPlugin::interstitial(const std::string& closeMessage) {

@@ -2,7 +2,8 @@
 // It answers like the phone's: later, between frames, with the plugin's own messages to the
 // scene object "VdAds"; every interstitial request gets its closing message, also when no ad
 // shows; a rewarded video is an overlay the player watches to the end (reward) or closes early
-// (none). Remote properties come from content settings/remote_properties.json. Tests script it.
+// (none). Remote properties come from content settings/remote_properties.json, the
+// cross-promotion feed from the file or address it names. Tests script it.
 #pragma once
 #include <map>
 #include <memory>
@@ -27,7 +28,10 @@ class DesktopVdAdsPlugin : public JavaClass, public std::enable_shared_from_this
     double promptSeconds = 1.0;
     bool promptAnswer = true;
     double serverRequestSeconds = 1.0;
-    std::string crossPromotionAds;
+    std::string crossPromotionAds;   // the feed text itself, when set (tests)
+    // Where the feed comes from otherwise: a file of the content folder, or an http or https
+    // address fetched when the plugin asks its server.
+    std::string crossPromotionFeed;
     bool bannerShowing = false;
     bool inGameBannerEnabled = false;
     int rateAvailable = 1;
@@ -70,6 +74,7 @@ class DesktopVdAdsPlugin : public JavaClass, public std::enable_shared_from_this
   void rewarded(const std::string& object, const std::string& message);
   void prompt(const std::string& title, const std::string& msg, const std::string& object, const std::string& method);
   void serverRequest();
+  void serverAnswered();
   Settings settings_;
   nlohmann::json properties_ = nlohmann::json::object();
   std::map<std::string, JavaValue> scripted_;

@@ -14,6 +14,7 @@ struct Services {
   std::shared_ptr<PurchaseFramework> purchases;
   std::shared_ptr<UrlOpener> opener;
   std::shared_ptr<AppStorage> storage;
+  std::shared_ptr<NotificationService> notifications;
 };
 Services& services() {
   static Services s;
@@ -40,7 +41,11 @@ void setJavaBridge(std::shared_ptr<JavaBridge> b) { services().bridge = std::mov
 
 GamesService& gamesService() {
   auto& s = services();
-  if (!s.games) s.games = std::make_shared<DesktopGamesService>();
+  if (!s.games) {
+    auto g = std::make_shared<DesktopGamesService>();
+    g->loadSettings(contentPath("settings/games_service.json"));
+    s.games = g;
+  }
   return *s.games;
 }
 void setGamesService(std::shared_ptr<GamesService> g) { services().games = std::move(g); }
@@ -70,6 +75,13 @@ AppStorage& appStorage() {
 }
 void setAppStorage(std::shared_ptr<AppStorage> st) { services().storage = std::move(st); }
 
+NotificationService& notificationService() {
+  auto& s = services();
+  if (!s.notifications) s.notifications = std::make_shared<DesktopNotificationService>();
+  return *s.notifications;
+}
+void setNotificationService(std::shared_ptr<NotificationService> n) { services().notifications = std::move(n); }
+
 DesktopJavaBridge* desktopBridge() { return dynamic_cast<DesktopJavaBridge*>(&javaBridge()); }
 DesktopVdAdsPlugin* desktopVdAdsPlugin() {
   auto* b = desktopBridge();
@@ -80,11 +92,15 @@ DesktopPurchaseFramework* desktopPurchaseFramework() {
   return dynamic_cast<DesktopPurchaseFramework*>(&purchaseFramework());
 }
 DesktopUrlOpener* desktopUrlOpener() { return dynamic_cast<DesktopUrlOpener*>(&urlOpener()); }
+DesktopNotificationService* desktopNotificationService() {
+  return dynamic_cast<DesktopNotificationService*>(&notificationService());
+}
 
 void resetServices() {
   OverlayScreens::instance().clear();
   PeerScheduler::instance().clear();
   services() = Services{};
+  currentActivity() = Activity{};
 }
 
 }  // namespace sk::device

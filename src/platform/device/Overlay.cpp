@@ -120,7 +120,8 @@ void OverlayScreens::show(const Overlay& o) {
   cover->size = {2 * halfWidth, 2 * kHalfHeight};
   cover->color = o.kind == "interstitial" || o.kind == "rewarded" ? Color{0.05f, 0.05f, 0.1f, 1} : Color{0, 0, 0, 0.75f};
   label(*e, "Title", root->transform(), world(0.5f, 0.72f), o.title, 0.45f);
-  if (!o.text.empty()) label(*e, "Text", root->transform(), world(0.5f, 0.55f), o.text, 0.3f);
+  if (!o.text.empty())
+    label(*e, "Text", root->transform(), world(0.5f, o.textY), o.text, o.textSize)->alignment = o.textAlignment;
   Visual v;
   v.id = o.id;
   v.root = root;
@@ -172,7 +173,7 @@ bool OverlayScreens::tick() {
   if (Engine* e = Engine::current()) {
     Input& in = e->input();
     std::string hit;
-    if (in.backPressed()) hit = t.backButton;
+    if (in.backPressed() || (t.padBackToo && in.controlPressed(Control::Nitro))) hit = t.backButton;
     float w = in.screenWidth() > 0 ? in.screenWidth() : 1, h = in.screenHeight() > 0 ? in.screenHeight() : 1;
     for (auto& touch : in.touches())
       if (hit.empty() && touch.phase == TouchPhase::Began)
@@ -181,6 +182,9 @@ bool OverlayScreens::tick() {
             hit = b.name;
             break;
           }
+    if (hit.empty() && !t.tapButton.empty())
+      for (auto& touch : in.touches())
+        if (touch.phase == TouchPhase::Began) hit = t.tapButton;
     // The overlay covers the game: what it was shown this frame does not reach the scene.
     in.clear();
     if (!hit.empty()) press(t.id, hit);

@@ -36,6 +36,11 @@ struct Overlay {
   double autoAfter = -1;  // closes itself after this long when nobody plays; < 0 never
   std::string autoButton;
   std::string backButton;  // what the back key presses
+  std::string tapButton;   // when set, a tap anywhere presses it (views closed with a tap)
+  bool padBackToo = false;  // the pad's B (and Space, the same control) press the back button
+  float textSize = 0.3f;
+  float textY = 0.55f;  // where the text's middle sits, as a fraction of the screen height
+  std::string textAlignment = "center";  // lines within the centred block: "left" for lists
 };
 
 class OverlayScreens {

@@ -34,11 +34,7 @@ bool Collider::raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 namespace {
 void addBox(Bounds& b, const Transform& t, Vec3 center, Vec3 half) {
-  for (int i = 0; i < 8; ++i) {
-    Vec3 corner{center.x + ((i & 1) ? half.x : -half.x), center.y + ((i & 2) ? half.y : -half.y),
-                center.z + ((i & 4) ? half.z : -half.z)};
-    b.encapsulate(t.transformPoint(corner));
-  }
+  b.encapsulate(boxBounds(center, half, [&t](Vec3 p) { return t.transformPoint(p); }));
 }
 float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 }  // namespace

@@ -30,6 +30,12 @@ void Bounds::encapsulate(Vec3 p) {
   max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
 }
 
+void Bounds::encapsulate(const Bounds& b) {
+  if (b.empty) return;
+  encapsulate(b.min);
+  encapsulate(b.max);
+}
+
 Mesh::Mesh() : id_(g_nextMeshId++) {}
 Mesh::Mesh(const Mesh& o)
     : vertices(o.vertices), normals(o.normals), uvs(o.uvs), colors(o.colors), indices(o.indices),

@@ -20,8 +20,20 @@ struct Bounds {
   Vec3 center() const { return (min + max) * 0.5f; }
   Vec3 extents() const { return (max - min) * 0.5f; }
   void encapsulate(Vec3 p);
+  void encapsulate(const Bounds& b);
   bool empty = true;
 };
+
+// The box around a box of `center` and half size `half` whose corners `toWorld` maps (a
+// transform or a matrix): what a collider or a mesh covers in the world.
+template <class ToWorld>
+Bounds boxBounds(Vec3 center, Vec3 half, ToWorld toWorld) {
+  Bounds b;
+  for (int i = 0; i < 8; ++i)
+    b.encapsulate(toWorld(Vec3{center.x + ((i & 1) ? half.x : -half.x), center.y + ((i & 2) ? half.y : -half.y),
+                               center.z + ((i & 4) ? half.z : -half.z)}));
+  return b;
+}
 
 class Mesh {
  public:

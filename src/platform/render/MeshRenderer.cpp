@@ -231,18 +231,10 @@ uint64_t MeshRenderer::meshKey() const {
 }
 
 Bounds MeshRenderer::worldBounds() {
-  Bounds out;
   const Mesh* m = localMesh();
-  if (!m || m->bounds().empty) return out;
+  if (!m || m->bounds().empty) return {};
   Mat4 w = worldMatrix(transform());
-  Vec3 c = w.transformPoint(m->bounds().center()), e = m->bounds().extents();
-  // Extents of the turned box along the world axes.
-  Vec3 we{std::fabs(w.at(0, 0)) * e.x + std::fabs(w.at(0, 1)) * e.y + std::fabs(w.at(0, 2)) * e.z,
-          std::fabs(w.at(1, 0)) * e.x + std::fabs(w.at(1, 1)) * e.y + std::fabs(w.at(1, 2)) * e.z,
-          std::fabs(w.at(2, 0)) * e.x + std::fabs(w.at(2, 1)) * e.y + std::fabs(w.at(2, 2)) * e.z};
-  out.encapsulate(c - we);
-  out.encapsulate(c + we);
-  return out;
+  return boxBounds(m->bounds().center(), m->bounds().extents(), [&w](Vec3 p) { return w.transformPoint(p); });
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::all() { return LiveList<MeshRenderer>::items(); }

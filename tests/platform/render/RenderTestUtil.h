@@ -44,6 +44,9 @@ int countPixels(const Image& img, int x0, int y0, int x1, int y1, F pred) {
 
 class RenderTest : public ::testing::Test {
  protected:
+  // Fixtures that draw the game's own content pass its folder.
+  explicit RenderTest(const std::string& contentDir = SK_TEST_DIR "/content") : engine(contentDir) {}
+
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     host = std::make_unique<WindowHost>(engine);
@@ -70,7 +73,7 @@ class RenderTest : public ::testing::Test {
 
   int width = 480, height = 270;
   bool desktopGl = false;  // set before SetUp: the GL 3.3 core context instead of GL ES
-  Engine engine{SK_TEST_DIR "/content"};
+  Engine engine;
   std::unique_ptr<WindowHost> host;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/StaticBatch.h"
 #include "platform/render/TextMesh.h"
@@ -517,6 +518,7 @@ struct GlRenderer::Impl {
 
   const Texture& texture(const std::string& name) {
     if (name.empty()) return white;
+    if (Sprite::isRuntimeTexture(name)) return runtimeTexture(name);
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
     std::string path = name[0] == '/' ? name : files::join(files::join(root, "textures"), name);
@@ -526,6 +528,21 @@ struct GlRenderer::Impl {
       return textures[name] = white;
     }
     return textures[name] = makeTexture(img, true);
+  }
+
+  // A picture made while the game runs: uploaded once, let go when its sprite is gone.
+  const Texture& runtimeTexture(const std::string& name) {
+    auto img = Sprite::runtimeImage(name);
+    auto it = textures.find(name);
+    if (!img) {
+      if (it != textures.end()) {
+        if (it->second.id != white.id) gl::DeleteTextures(1, &it->second.id);
+        textures.erase(it);
+      }
+      return white;
+    }
+    if (it != textures.end()) return it->second;
+    return textures[name] = makeTexture(*img, true);
   }
 
   GLuint fontTexture(Font& f) {

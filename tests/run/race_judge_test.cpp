@@ -1,9 +1,14 @@
 // The race judge, the checkpoint gate and its notice, against a real run manager.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "motorcycle/CarController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/device/Device.h"
+#include "platform/physics/BulletPhysics.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SpriteRenderer.h"
@@ -254,6 +259,62 @@ TEST_F(RaceRun, TheNoticeGrowsHoldsFadesAndSwitchesItselfOff) {
   // About a second each to grow, hold and fade.
   EXPECT_GT(frames * dt, 2.7f);
   EXPECT_LT(frames * dt, 3.4f);
+}
+
+
+// In a real run the HUD, made before the motorcycle, writes the held throttle into the
+// motorcycle's input every frame ahead of it: the race-end brake must still be what the drive
+// step sees, frame after frame, so the player lost the race and slows down.
+TEST(RaceEndBrake, HoldsAgainstTheThrottleTheHudWritesEveryFrame) {
+  log::setQuiet(true);
+  device::resetServices();
+  Configuration::Reset();
+  auto dir = std::filesystem::temp_directory_path() / ("sk_race_brake_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  {
+    Engine engine;
+    installPhysics(engine);
+    engine.setDataDir(dir.string());
+    engine.random().seed(3);
+    Configuration& cfg = Configuration::Instance();
+    cfg.setTutorialShowed();
+    cfg.setGameMode(eGameMode::Race);
+    engine.loadSceneNow("SceneInGame");
+    Game* game = Game::instance(engine);
+    ASSERT_NE(game, nullptr);
+    engine.input().setControl(Control::Accelerate, true);  // held from start to end
+    for (int i = 0; i < 600 && game->getGameState() != eGameState::play; ++i) engine.frame(kFrame);
+    ASSERT_EQ(game->getGameState(), eGameState::play);
+    for (int i = 0; i < 180; ++i) engine.frame(kFrame);
+    auto* player = game->getPlayerCar()->getComponent<CarController>();
+    GameObject* opponent = engine.findWithTag("IACarRace");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(opponent, nullptr);
+    ASSERT_GT(player->getKPH(), 40.f);
+    ASSERT_GT(player->inputer.vertical, 0.f);  // the HUD is driving
+
+    // The opponent wins: the judge brakes the player, who is still in play.
+    Vec3 o = opponent->transform().position();
+    opponent->transform().setPosition({o.x, o.y, 3001});
+    for (int i = 0; i < 10 && !player->getBrakePlayer(); ++i) engine.frame(kFrame);
+    ASSERT_TRUE(player->getBrakePlayer());
+    ASSERT_EQ(game->getGameState(), eGameState::play);
+    WheelCollider* rear = player->wheelR.collider.get();
+    ASSERT_NE(rear, nullptr);
+    float kph = player->getKPH();
+    for (int i = 0; i < 60 * 6; ++i) {
+      engine.frame(kFrame);
+      SCOPED_TRACE(i);
+      ASSERT_LE(rear->motorTorque, 0.f);       // no drive from the held throttle
+      ASSERT_LE(player->getKPH(), kph + 0.5f);  // it never speeds up again
+    }
+    EXPECT_LT(player->getKPH(), kph * 0.5f);
+  }
+  Configuration::Reset();
+  device::resetServices();
+  std::filesystem::remove_all(dir);
+  log::setQuiet(false);
 }
 
 }  // namespace

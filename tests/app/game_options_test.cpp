@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "App.h"
-#include "RunWorld.h"
+#include "run/RunWorld.h"
 
 namespace sk::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "App.h"
 #include "CommandLine.h"
-#include "RenderTestUtil.h"
+#include "platform/render/RenderTestUtil.h"
 #include "platform/device/Device.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/render/Camera.h"
