@@ -185,11 +185,12 @@ TEST(QuitSignals, EndTheRunCleanlyWithItsSaves) {
       FileFaults seen;
       StderrCapture err;
       EXPECT_EQ(run({"--headless", "--seconds", "0.2", "--data-dir", data}), 3);
-      for (auto& s : seen.seen())
-        if (s.path.rfind(data, 0) == 0)
-          EXPECT_TRUE(s.op == files::Op::Stat || (s.path == data + "/skarnorid.lock" &&
-                                                  (s.op == files::Op::Open || s.op == files::Op::Lock || s.op == files::Op::Close)))
-              << files::opName(s.op) << " " << s.path;
+      for (auto& s : seen.seen()) {
+        if (s.path.rfind(data, 0) != 0) continue;
+        EXPECT_TRUE(s.op == files::Op::Stat || (s.path == data + "/skarnorid.lock" &&
+                                                (s.op == files::Op::Open || s.op == files::Op::Lock || s.op == files::Op::Close)))
+            << files::opName(s.op) << " " << s.path;
+      }
     }
     ::kill(child, sig);
     while (::read(out[0], buf, sizeof buf) > 0) {
@@ -197,8 +198,7 @@ TEST(QuitSignals, EndTheRunCleanlyWithItsSaves) {
     ::close(out[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
-    if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended by the signal itself, or failed";
     auto saved = nlohmann::json::parse(files::read(data + "/inventory.json").value_or("null"), nullptr, false);
     EXPECT_TRUE(saved.is_object() && saved.contains("Currencies")) << "the exit save";
   }

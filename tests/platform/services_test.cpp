@@ -102,11 +102,16 @@ TEST(PrefsStore, APassingTroubleNeverSetsTheFileAsideAndTheChangesAreWrittenLate
     log::setQuiet(true);
     {
       Prefs p;
-      if (!c.atOpen) ASSERT_TRUE(p.open(path));
+      if (!c.atOpen) {
+        ASSERT_TRUE(p.open(path));
+      }
       {
         test::FileFaults faults(test::FileFaults::on(c.op, "", c.error));
-        if (c.atOpen) EXPECT_FALSE(p.open(path));
-        else EXPECT_EQ(p.getInt("Sound", 1), 0);
+        if (c.atOpen) {
+          EXPECT_FALSE(p.open(path));
+        } else {
+          EXPECT_EQ(p.getInt("Sound", 1), 0);
+        }
         p.setInt("Music", 0);  // changed while the file cannot take it
         EXPECT_EQ(p.getInt("Music", 1), 0);
         EXPECT_TRUE(p.hasUnsavedChanges());
@@ -224,7 +229,7 @@ TEST(BoundedReads, OnlyRegularFilesWithinTheLimit) {
     SCOPED_TRACE(path);
     auto r = files::readFile(path, limit);
     EXPECT_EQ(r.status, status) << r.why;
-    if (status != S::Ok) EXPECT_FALSE(r.why.empty());
+    EXPECT_EQ(r.why.empty(), status == S::Ok);
   }
 }
 
