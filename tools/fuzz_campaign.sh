@@ -4,15 +4,20 @@
 # each reached are printed at the end (executions, seconds, coverage, corpus). A crash stops that
 # target and the script fails, leaving the reproducer in build-fuzz/campaign/.
 #
-#   tools/fuzz_campaign.sh [executions per target] [targets at a time]
+#   tools/fuzz_campaign.sh [executions per target] [targets at a time] [target names...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-1000000}"
 parallel="${2:-4}"
+shift $(( $# < 2 ? $# : 2 ))
+only="$*"
 command -v clang++ >/dev/null || { echo "clang++ is needed for libFuzzer"; exit 1; }
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSK_FUZZ=ON -DSK_BENCH=OFF >/dev/null
-targets=$(for f in tests/fuzz/*.cc; do echo "fuzz_$(basename "$f" .cc)"; done)
+targets=$(for f in tests/fuzz/*.cc; do
+  n="$(basename "$f" .cc)"
+  if [ -z "$only" ] || [[ " $only " == *" $n "* ]]; then echo "fuzz_$n"; fi
+done)
 # shellcheck disable=SC2086
 cmake --build build-fuzz --target $targets -- -j"$parallel"
 

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/device/Device.h"
+#include "platform/device/Overlay.h"
 #include "services/VdAds.h"
 
 namespace {
@@ -73,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ads->onAdsServerRequestCompleted();
   if (VdAds::parseAnswer(text) && text.size() > 4096) __builtin_trap();
   if (ads->listenerCount() > 4) __builtin_trap();
-  engine->frame(1.f / 60.f);  // the plugin's own answers arrive and go
+  // The plugin's own answers arrive and its screens close (one a frame, the top one first).
+  engine->frame(1.f / 60.f);
+  for (int i = 0; i < 8 && !device::OverlayScreens::instance().overlays().empty(); ++i) engine->frame(1.f / 60.f);
   return 0;
 }
