@@ -6,46 +6,35 @@
 //     physics layer (syncing moved objects in, wheels, writing poses back, turning manifolds
 //     into contact and trigger messages) costs on top of the library.
 // Also counts heap allocations per frame and per physics step once settled (the goal is none):
-// over all frames, and over the frames that create or destroy no object (building a road
-// segment or a road block ahead and removing one behind allocate; riding and traffic should not).
+// over all frames, and over the frames that create or destroy no object or component (building
+// a road segment or a road block ahead and removing one behind allocate; riding and traffic
+// should not). Those steady frames include the ones that put pooled vehicles back on the road,
+// pass a checkpoint or start a sound; the allocation count mixes the sound through OpenAL's
+// loopback device, as a player's machine would mix it.
 // Every frame is 0.02 s, exactly one physics step, so the measures cover the same simulated time.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <new>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "../tests/CountedAllocations.h"
 #include "autopilot/AutopilotInstaller.h"
+#include "core/Configuration.h"
+#include "core/Names.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/OpenAlAudio.h"
 #include "platform/physics/BulletPhysics.h"
 #include "platform/physics/BulletWorld.h"
-#include "core/Configuration.h"
 #include "run/Game.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting allocator: every operator new in the program goes through here. GCC sees malloc and
-// free behind new and delete once they inline and calls that a mismatch; here it is the point.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "world/IACarController.h"
+#include "world/IACarsPool.h"
 
 namespace {
 
@@ -89,6 +78,23 @@ struct Ride {
     sk::Game* g = sk::Game::instance();
     return g && g->getGameState() == sk::eGameState::play;
   }
+
+  // True when a pooled vehicle went back on the road since the last call.
+  bool vehicleTakenFromPool() {
+    sk::GameObject* o = engine.find(sk::names::kIACarPool);
+    sk::IACarsPool* pool = o ? o->getComponent<sk::IACarsPool>() : nullptr;
+    if (!pool) return false;
+    onRoad.resize(size_t(pool->size()));
+    bool taken = false;
+    for (int i = 0; i < pool->size(); ++i) {
+      sk::IACarController* c = pool->controller(i);
+      bool now = c && c->getIsActive();
+      taken |= now && !onRoad[size_t(i)];
+      onRoad[size_t(i)] = now;
+    }
+    return taken;
+  }
+  std::vector<char> onRoad;
 };
 
 Ride& ride() {
@@ -97,6 +103,51 @@ Ride& ride() {
 }
 
 std::map<std::string, double> gNsPerIteration;
+
+// First, on the ride as the scene made it: the step benchmarks below step the bodies for
+// minutes with no game logic, and the ride they leave builds and meets nothing.
+void BM_AllocationsPerRidingFrame(benchmark::State& state) {
+  Ride& r = ride();
+  // The sound mixed as on a device, frame by frame; what was heard is dropped after each frame.
+  auto mixer = sk::OpenAlAudio::create({true, 44100});
+  sk::OpenAlAudio* heard = mixer.get();
+  if (mixer) {
+    r.engine.setAudio(std::move(mixer));
+    sk::AudioSource::prepareKnownClips(r.engine);
+  }
+  r.keepRiding();
+  for (int i = 0; i < 100; ++i) r.engine.frame(kFrame);
+  r.vehicleTakenFromPool();
+  long frames = 0, allocations = 0, steadyFrames = 0, steadyAllocations = 0, reactivating = 0;
+  for (auto _ : state) {
+    // (A crash or the clock would turn this into counting the revive screen.)
+    if ((frames & 255) == 255) {
+      state.PauseTiming();
+      r.keepRiding();
+      state.ResumeTiming();
+    }
+    if (heard) heard->clearCaptured();
+    uint64_t churn = r.engine.objectChurn();
+    long before = sk::test::allocationCount();
+    r.engine.frame(kFrame);
+    long made = sk::test::allocationCount() - before;
+    bool taken = r.vehicleTakenFromPool();
+    ++frames;
+    allocations += made;
+    if (r.engine.objectChurn() == churn) {
+      ++steadyFrames;
+      steadyAllocations += made;
+      reactivating += taken;
+    }
+  }
+  state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
+  state.counters["steady_frames"] = double(steadyFrames);
+  state.counters["steady_frames_reactivating"] = double(reactivating);
+  state.counters["allocs_per_steady_frame"] = steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0;
+  state.counters["riding"] = r.riding() ? 1 : 0;
+  r.engine.setAudio(std::make_unique<sk::NullAudio>());
+}
+BENCHMARK(BM_AllocationsPerRidingFrame)->Iterations(1000);
 
 void BM_RidingFrame(benchmark::State& state) {
   Ride& r = ride();
@@ -132,52 +183,26 @@ void BM_BareBulletStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Allocations per iteration of `tick` once the scene has settled (containers grown).
-template <class Tick>
-double allocationsPer(benchmark::State& state, Tick tick) {
-  for (int i = 0; i < 100; ++i) tick();
-  long n = 0;
-  long before = gAllocations.load();
-  for (auto _ : state) {
-    tick();
-    ++n;
-  }
-  return n ? double(gAllocations.load() - before) / double(n) : 0;
-}
-
-void BM_AllocationsPerRidingFrame(benchmark::State& state) {
+// Steps alone, the world's objects standing still around the bodies: a trigger met during them
+// may still build a road segment, so those steps are counted apart.
+void BM_AllocationsPerPhysicsStep(benchmark::State& state) {
   Ride& r = ride();
-  r.keepRiding();
-  for (int i = 0; i < 100; ++i) r.engine.frame(kFrame);
-  long frames = 0, allocations = 0, steadyFrames = 0, steadyAllocations = 0;
+  for (int i = 0; i < 100; ++i) r.physics->step(r.engine, kFrame);
+  long steps = 0, allocations = 0, steadySteps = 0, steadyAllocations = 0;
   for (auto _ : state) {
-    // (A crash or the clock would turn this into counting the revive screen.)
-    if ((frames & 255) == 255) {
-      state.PauseTiming();
-      r.keepRiding();
-      state.ResumeTiming();
-    }
     uint64_t churn = r.engine.objectChurn();
-    long before = gAllocations.load();
-    r.engine.frame(kFrame);
-    long made = gAllocations.load() - before;
-    ++frames;
+    long before = sk::test::allocationCount();
+    r.physics->step(r.engine, kFrame);
+    long made = sk::test::allocationCount() - before;
+    ++steps;
     allocations += made;
     if (r.engine.objectChurn() == churn) {
-      ++steadyFrames;
+      ++steadySteps;
       steadyAllocations += made;
     }
   }
-  state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
-  state.counters["steady_frames"] = double(steadyFrames);
-  state.counters["allocs_per_steady_frame"] = steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0;
-  state.counters["riding"] = r.riding() ? 1 : 0;
-}
-BENCHMARK(BM_AllocationsPerRidingFrame)->Iterations(1000);
-
-void BM_AllocationsPerPhysicsStep(benchmark::State& state) {
-  Ride& r = ride();
-  state.counters["allocs_per_step"] = allocationsPer(state, [&] { r.physics->step(r.engine, kFrame); });
+  state.counters["allocs_per_step"] = steps ? double(allocations) / double(steps) : 0;
+  state.counters["allocs_per_steady_step"] = steadySteps ? double(steadyAllocations) / double(steadySteps) : 0;
 }
 BENCHMARK(BM_AllocationsPerPhysicsStep)->Iterations(1000);
 

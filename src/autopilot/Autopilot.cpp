@@ -107,6 +107,19 @@ float Autopilot::brakeDecel(const CarController& car) {
   return force * (config ? config->BreakForce() : 1.f);
 }
 
+void Autopilot::awake() {
+  // Room for a crowded road ahead, so that riding frames grow none of the lists.
+  constexpr size_t kObstacles = 128;
+  const size_t steps = size_t(planSteps());
+  obstacles_.reserve(kObstacles);
+  lastObstacles_.reserve(kObstacles);
+  goals_.reserve(kObstacles);
+  hits_.reserve(2 * kObstacles);
+  track_.reserve((steps + 1) * kObstacles);
+  near_.reserve((steps + 1) * kObstacles);
+  nearFrom_.reserve(steps + 2);
+}
+
 void Autopilot::survey(Vec3 p, float range) {
   obstacles_.swap(lastObstacles_);
   obstacles_.clear();

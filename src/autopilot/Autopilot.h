@@ -59,6 +59,7 @@ class Autopilot : public Component, public CarDriver {
   float stuckSeconds = 2.f;
 
   static void describe(Fields<Autopilot>& f);
+  void awake() override;
   // Asked by the motorcycle's controller just before its drive step.
   void drive(CarController& car) override;
 

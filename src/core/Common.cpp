@@ -14,7 +14,7 @@ namespace sk {
 namespace {
 constexpr const char* kIdentifiersFile = "settings/identifiers.json";
 
-using Table = std::map<std::string, std::string>;
+using Table = std::map<std::string, std::string, std::less<>>;  // found by views
 
 Table readTable(const std::string& root) {
   Table t;
@@ -35,22 +35,29 @@ Table readTable(const std::string& root) {
   }
   return t;
 }
-}  // namespace
 
-const std::string& Common::identifier(const std::string& name) {
-  // One table per content folder (tests run engines on their own folders); std::map keeps the
-  // returned references valid.
-  static std::map<std::string, Table> tables;
-  static std::map<std::string, std::string> missing;
+// One table per content folder (tests run engines on their own folders); std::map keeps the
+// returned references valid.
+Table& tableOfCurrentContent() {
+  static std::map<std::string, Table, std::less<>> tables;
+  static const std::string shipped = SK_CONTENT_DIR;
   Engine* e = Engine::current();
-  std::string root = e ? e->content().root() : std::string(SK_CONTENT_DIR);
+  const std::string& root = e ? e->content().root() : shipped;
   auto it = tables.find(root);
   if (it == tables.end()) it = tables.emplace(root, readTable(root)).first;
-  auto v = it->second.find(name);
-  if (v != it->second.end()) return v->second;
-  auto [m, inserted] = missing.emplace(root + "\n" + name, std::string());
-  if (inserted) log::warning(std::string(kIdentifiersFile) + ": no identifier '" + name + "'");
-  return m->second;
+  return it->second;
+}
+}  // namespace
+
+void Common::loadIdentifiers() { (void)tableOfCurrentContent(); }
+
+const std::string& Common::identifier(std::string_view name) {
+  Table& table = tableOfCurrentContent();
+  auto v = table.find(name);
+  if (v != table.end()) return v->second;
+  // A missing one is said once and then kept as empty.
+  log::warning(std::string(kIdentifiersFile) + ": no identifier '" + std::string(name) + "'");
+  return table.emplace(std::string(name), std::string()).first->second;
 }
 
 }  // namespace sk

@@ -3,6 +3,7 @@
 // (content/settings/identifiers.json), read once per content folder.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace sk {
 
@@ -25,7 +26,10 @@ class Common {
   float cCoeficienteUpgrade = 0.05f;
 
   // An identifier by its name in the settings file; empty (and one log line) when it is missing.
-  static const std::string& identifier(const std::string& name);
+  // The file is read on the first call for a content folder; asking again allocates nothing.
+  static const std::string& identifier(std::string_view name);
+  // Reads the current content folder's file now, so that no later call reads it mid-ride.
+  static void loadIdentifiers();
 
   static const std::string& urlRate() { return identifier("urlRate"); }
   static const std::string& urlFullVersion() { return identifier("urlFullVersion"); }

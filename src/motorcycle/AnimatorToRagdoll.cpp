@@ -84,6 +84,7 @@ void AnimatorToRagdoll::start() {
   bool inRun = engine().find(names::kGame) != nullptr;
   searchTag = inRun ? tags::kIACar : tags::kMainCamera;
   DistanciaPOV = inRun ? 10.f : 0.f;
+  scanned_.reserve(128);  // the traffic pool and more
   invokeRepeating("ScanForTarget", 0, scanFrequency);
 }
 

@@ -79,7 +79,9 @@ int OpponentDriver::decideTurn(int band, float leftLook, float rightLook, float 
 
 void OpponentDriver::update(CarController& car, float dt) {
   if (!car._IAConductor) {
-    for (GameObject* o : car.world().findGameObjectsWithTag(tags::kConductor)) {
+    riders_.clear();
+    car.world().findGameObjectsWithTag(tags::kConductor, riders_);
+    for (GameObject* o : riders_) {
       Transform* p = o->transform().parent();
       if (p && p->gameObject().compareTag(tags::kIACarRace)) car._IAConductor = o;
     }

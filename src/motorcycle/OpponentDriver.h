@@ -54,6 +54,7 @@ class OpponentDriver {
   int draw(CarController& car, int lo, int hi);
   std::vector<RaycastHit> hits_;
   std::vector<Collider*> overlaps_;
+  std::vector<GameObject*> riders_;  // reused while its rider is looked for every frame
 };
 
 }  // namespace sk

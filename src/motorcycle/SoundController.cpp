@@ -169,9 +169,15 @@ void SoundController::fixedUpdate() {
   }
 }
 
+const std::vector<GameObject*>& SoundController::taggedSources() {
+  sources_.clear();
+  engine().findGameObjectsWithTag(kSourceTag, sources_);
+  return sources_;
+}
+
 void SoundController::playAllSound() {
   isSoundPlay = true;
-  for (GameObject* o : engine().findGameObjectsWithTag(kSourceTag))
+  for (GameObject* o : taggedSources())
     if (auto* s = o->getComponent<AudioSource>())
       // A one-shot waits for its contact; starting it here would crash-bang every ride start.
       if (s->loop) s->play();
@@ -179,7 +185,7 @@ void SoundController::playAllSound() {
 
 void SoundController::stopAllSound() {
   isSoundPlay = false;
-  for (GameObject* o : engine().findGameObjectsWithTag(kSourceTag))
+  for (GameObject* o : taggedSources())
     if (auto* s = o->getComponent<AudioSource>()) s->stop();
 }
 

@@ -3,6 +3,7 @@
 // ambience of the road kind, the countdown beeps and contact noises.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "motorcycle/DriveModel.h"
 #include "platform/Component.h"
@@ -88,8 +89,11 @@ class SoundController : public Component {
   Routine setUpMotorcycle();
   void findCar();
   float scrapeVolume(const Collision& c, float factor) const;
+  // The sources playAllSound and stopAllSound act on, in a list kept between calls.
+  const std::vector<GameObject*>& taggedSources();
   bool setUp_ = false;
   bool started_ = false;
+  std::vector<GameObject*> sources_;  // stopping every frame with no motorcycle allocates nothing
 };
 
 }  // namespace sk

@@ -1,10 +1,12 @@
 // Seams to the back ends the hosts plug in. The null versions let the same frame run
 // headless: tests, demos and benchmarks.
 #pragma once
+#include <memory>
 #include <string>
 
 namespace sk {
 
+class AudioClip;
 class Engine;
 
 class PhysicsBackend {
@@ -26,6 +28,8 @@ class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual void update(Engine& engine) = 0;
+  // Makes a clip ready ahead of its first play (a device takes its samples now).
+  virtual void prepare(const std::shared_ptr<const AudioClip>&) {}
   virtual void setListenerVolume(float v) { listenerVolume_ = v; }
   float listenerVolume() const { return listenerVolume_; }
 

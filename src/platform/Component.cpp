@@ -14,18 +14,18 @@ void Component::setEnabled(bool e) {
   if (!owner_->isPrototype()) engine().componentEnabledChanged(*this);
 }
 
-void Component::invoke(const std::string& name, float delay) { invoke(name, delay, nullptr); }
+void Component::invoke(std::string_view name, float delay) { invoke(name, delay, nullptr); }
 
-void Component::invoke(const std::string& name, float delay, std::function<void()> fn) {
-  engine().delayedCalls().push_back({Handle<Component>(this), Engine::internName(name), double(delay), -1.f, std::move(fn)});
+void Component::invoke(std::string_view name, float delay, std::function<void()> fn) {
+  engine().delayedCalls().push_back({Handle<Component>(this), Engine::internName(name), double(delay), -1.f, std::move(fn), {}});
 }
 
-void Component::invokeRepeating(const std::string& name, float delay, float repeat) {
+void Component::invokeRepeating(std::string_view name, float delay, float repeat) {
   engine().delayedCalls().push_back(
-      {Handle<Component>(this), Engine::internName(name), double(delay), std::max(repeat, 0.0001f), nullptr});
+      {Handle<Component>(this), Engine::internName(name), double(delay), std::max(repeat, 0.0001f), nullptr, {}});
 }
 
-void Component::cancelInvoke(const std::string& name) {
+void Component::cancelInvoke(std::string_view name) {
   for (auto& d : engine().delayedCalls())
     if (d.owner.get() == this && d.name == name) d.owner.reset();
 }

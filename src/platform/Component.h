@@ -52,10 +52,11 @@ class Component : public Tracked {
 
   // Named delayed calls in scaled time. The name picks the component's message of that name,
   // or `fn` when given. Cancelled with the object.
-  void invoke(const std::string& name, float delay);
-  void invoke(const std::string& name, float delay, std::function<void()> fn);
-  void invokeRepeating(const std::string& name, float delay, float repeat);
-  void cancelInvoke(const std::string& name);
+  // Names are views: a call named by a literal builds no string.
+  void invoke(std::string_view name, float delay);
+  void invoke(std::string_view name, float delay, std::function<void()> fn);
+  void invokeRepeating(std::string_view name, float delay, float repeat);
+  void cancelInvoke(std::string_view name);
   void cancelInvoke();
   bool isInvoking(std::string_view name) const;
   // Scaled seconds until the first pending call of that name, or -1 when none is pending.

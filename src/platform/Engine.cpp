@@ -29,6 +29,11 @@ Engine::Engine(std::string contentDir)
   previous_ = g_current;
   g_current = this;
   dataDir_ = files::defaultDataDir();
+  // Room kept ahead, so frames that only switch objects on and off, or look them up, find
+  // space already there (the walks' stacks grow with the objects, as they are made).
+  pendingStart_.reserve(256);
+  startBatch_.reserve(256);
+  for (int depth = 0; depth < 4; ++depth) visitStacks_.emplace_back().reserve(256);
 }
 
 Engine::~Engine() {
@@ -56,6 +61,9 @@ void Engine::registerObject(std::unique_ptr<GameObject> o, Transform* parent) {
   }
   ++objectChurn_;
   objects_.push_back(std::move(o));
+  // A walk holds each object at most once: with room for all of them, look-ups never allocate.
+  if (visitStacks_.front().capacity() < objects_.size())
+    for (auto& stack : visitStacks_) stack.reserve(2 * objects_.size());
   if (parent) {
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
@@ -163,6 +171,7 @@ void Engine::discard(GameObject* root) {
 }
 
 void Engine::onComponentAttached(Component* c) {
+  ++objectChurn_;  // a component added builds as much as an object made
   components_.push_back(c);
   for (auto& list : ticking_) list.push_back(c);
   GameObject& o = *c->owner_;
@@ -209,11 +218,11 @@ void Engine::reparented(GameObject& o, Transform* oldParent) {
 void Engine::destroy(GameObject* o, float delay) {
   if (!o || o->destroying_ || o->prototype_) return;
   if (delay > 0) {
-    Handle<GameObject> h(o);
-    // Owned by a helper component-less record: keyed to nothing, it fires unless the target went.
-    delayed_.push_back({Handle<Component>(), "", double(delay), -1.f, [this, h] {
-                          if (auto* t = h.get()) destroy(t);
-                        }});
+    // A record keyed to no component; it fires unless the target went first.
+    Delayed d;
+    d.remaining = double(delay);
+    d.doomed = o;
+    delayed_.push_back(std::move(d));
     return;
   }
   std::vector<GameObject*> tree;
@@ -242,7 +251,7 @@ void Engine::collectTree(GameObject& o, std::vector<GameObject*>& out) {
 
 void Engine::visit(const std::function<bool(GameObject&)>& f) const {
   // Explicit stack so deep trees do not recurse.
-  if (visitStacks_.size() <= visitDepth_) visitStacks_.emplace_back();
+  if (visitStacks_.size() <= visitDepth_) visitStacks_.emplace_back().reserve(visitStacks_.front().capacity());
   std::vector<GameObject*>& stack = visitStacks_[visitDepth_];
   struct Depth {
     size_t& d;
@@ -386,14 +395,16 @@ void Engine::frame(float realDt) {
   postedRunning_.clear();
 
   // 2. First frame of new components (including those created by other starts).
+  // The two lists trade places and keep their room, so a pooled object switched back on adds
+  // to a list that has space.
   for (int pass = 0; pass < 8 && !pendingStart_.empty(); ++pass) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    for (Component* c : batch)
+    startBatch_.swap(pendingStart_);
+    for (Component* c : startBatch_)
       if (!c->started_ && c->enabledCalled_ && !c->destroying_ && !c->owner_->destroying_) {
         c->started_ = true;
         c->start();
       }
+    startBatch_.clear();
   }
 
   // 3. Physics.
@@ -448,33 +459,44 @@ void Engine::runDelayed() {
   bool anyDead = false;
   for (size_t i = 0; i < n; ++i) {
     Delayed& d = delayed_[i];
-    bool ownerless = d.name.empty() && d.fn;  // engine-owned (delayed destroy)
+    GameObject* doomed = d.doomed.get();
+    bool ownerless = d.name.empty() && (d.fn || doomed);  // engine-owned
     Component* c = d.owner.get();
-    if (!ownerless && (!c || c->destroying_ || c->owner_->destroying_)) {
+    auto retire = [&] {
       d.owner.reset();
       d.fn = nullptr;
       d.name = {};
+      d.doomed.reset();
       anyDead = true;
+    };
+    if (!ownerless && (!c || c->destroying_ || c->owner_->destroying_)) {
+      retire();
       continue;
     }
     d.remaining -= time_.deltaTime;
     if (d.remaining > 0) continue;
-    std::function<void()> fn = d.fn;
     std::string_view name = d.name;
+    if (doomed) {
+      retire();
+      destroy(doomed);
+      continue;
+    }
+    // The call may schedule more (the list may move): it runs from a copy, or the moved original
+    // when it is done with.
+    std::function<void()> fn;
     if (d.repeat > 0) {
+      fn = d.fn;
       d.remaining += d.repeat;
     } else {
-      d.owner.reset();
-      d.fn = nullptr;
-      d.name = {};
-      anyDead = true;
+      fn = std::move(d.fn);
+      retire();
     }
     if (fn) fn();
     else if (c) c->receive(name, {});
   }
   if (anyDead)
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                  [](const Delayed& d) { return !d.owner && !d.fn && d.name.empty(); }),
+                                  [](const Delayed& d) { return !d.owner && !d.fn && d.name.empty() && !d.doomed; }),
                    delayed_.end());
 }
 

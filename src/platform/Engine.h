@@ -104,8 +104,8 @@ class Engine {
     return found;
   }
   const std::vector<GameObject*>& roots() const { return roots_; }
-  // Grows whenever an object is created or objects are destroyed (benchmarks tell apart the
-  // frames that build or clear part of the world).
+  // Grows whenever an object or a component is created or objects or components are destroyed
+  // (benchmarks tell apart the frames that build or clear part of the world).
   uint64_t objectChurn() const { return objectChurn_; }
   // Depth-first over the live hierarchy; stop by returning false.
   void visit(const std::function<bool(GameObject&)>& f) const;
@@ -140,6 +140,7 @@ class Engine {
     double remaining = 0;
     float repeat = -1;
     std::function<void()> fn;
+    Handle<GameObject> doomed;  // a delayed destroy: keyed to no component, held without a closure
   };
   std::vector<Delayed>& delayedCalls() { return delayed_; }
   // A lasting copy of a call name (one per distinct name for the life of the process).
@@ -204,6 +205,7 @@ class Engine {
   mutable std::deque<std::vector<GameObject*>> visitStacks_;
   mutable size_t visitDepth_ = 0;   // per phase: those that may still have work, creation order
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;  // the start pass running now
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<Delayed> delayed_;

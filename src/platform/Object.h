@@ -126,6 +126,10 @@ class GameObject : public Tracked {
   T* getComponentInChildren(bool includeInactive = false) const;
   template <class T>
   void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  // Calls f(T&) for each of them, in the same order, building no list; f must not add or remove
+  // components or children.
+  template <class T, class F>
+  void forEachComponentInChildren(const F& f, bool includeInactive = false) const;
   template <class T>
   T* getComponentInParent() const {
     for (const Transform* t = &transform_; t; t = t->parent())
@@ -173,10 +177,15 @@ T* GameObject::getComponentInChildren(bool includeInactive) const {
 }
 template <class T>
 void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  forEachComponentInChildren<T>([&out](T& c) { out.push_back(&c); }, includeInactive);
+}
+template <class T, class F>
+void GameObject::forEachComponentInChildren(const F& f, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
-  getComponents<T>(out);
+  for (auto& c : components_)
+    if (auto p = dynamic_cast<T*>(c.get()); p && !isDying(c.get())) f(*p);
   for (Transform* c : transform_.children())
-    if (!c->gameObject().destroying()) c->gameObject().getComponentsInChildren<T>(out, includeInactive);
+    if (!c->gameObject().destroying()) c->gameObject().forEachComponentInChildren<T>(f, includeInactive);
 }
 
 }  // namespace sk

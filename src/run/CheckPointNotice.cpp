@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/render/MeshRenderer.h"
@@ -71,12 +70,8 @@ void CheckPointNotice::setAlpha(float a, bool relative) {
     c.a = relative ? c.a + a : a;
     if (relative && c.a <= 0.01f) vuelve = true;
   };
-  std::vector<SpriteRenderer*> sprites;
-  gameObject().getComponentsInChildren<SpriteRenderer>(sprites, true);
-  for (SpriteRenderer* s : sprites) apply(s->color);
-  std::vector<MeshRenderer*> meshes;
-  gameObject().getComponentsInChildren<MeshRenderer>(meshes, true);
-  for (MeshRenderer* m : meshes) apply(m->material().color);
+  gameObject().forEachComponentInChildren<SpriteRenderer>([&](SpriteRenderer& s) { apply(s.color); }, true);
+  gameObject().forEachComponentInChildren<MeshRenderer>([&](MeshRenderer& m) { apply(m.material().color); }, true);
 }
 
 SK_REGISTER_COMPONENT(CheckPointNotice)

@@ -248,6 +248,12 @@ void Game::awake() {
   if (CantidadCarriles <= 0) CantidadCarriles = road.laneCount;
   if (!gameObject().getComponent<RoadSequencer>()) gameObject().addComponent<RoadSequencer>();
   audio = gameObject().getComponent<AudioSource>();
+  // Read now what a ride would otherwise read at its first checkpoint, horn or crash.
+  if (audio) {
+    for (const std::string* clip : {&checkpointSound, &_hornSound, &_skidSound, &_backfireSound}) audio->preload(*clip);
+    for (const std::string& clip : _crashSounds) audio->preload(clip);
+  }
+  Common::loadIdentifiers();
   gameState = GameState(&e);
   setMusic(true);
   Configuration& cfg = Configuration::Instance();

@@ -88,8 +88,11 @@ void IACarController::awake() {
   box_ = gameObject().getComponent<BoxCollider>();
   hits_.reserve(16);
   rememberBody();
-  // The engine sound starts only once the rider comes near.
-  if (auto* s = gameObject().getComponent<AudioSource>()) s->setEnabled(false);
+  // The engine sound starts only once the rider comes near; its clip is read now, not then.
+  if (auto* s = gameObject().getComponent<AudioSource>()) {
+    s->preload(s->clip);
+    s->setEnabled(false);
+  }
   // Traffic vehicles all come from the pool, made before the first run; any made later
   // (outside blocks) would be traffic created during a run.
   auto& rc = worldreport::counters(engine());

@@ -3,15 +3,8 @@
 // loopback device.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <thread>
-
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,18 +13,13 @@
 #include "motorcycle/MusicController.h"
 #include "motorcycle/SoundController.h"
 #include "platform/Engine.h"
-#include "platform/Files.h"
 #include "platform/Log.h"
-#include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestUtil.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "core/Configuration.h"
-#include "run/CountDown.h"
 #include "core/Enums.h"
-
-extern char** environ;
 
 namespace sk::test {
 namespace {
@@ -200,93 +188,52 @@ TEST_F(RunSound, StartingAndStoppingLeavesTheBeepsAndAmbienceAlone) {
   EXPECT_FALSE(s->count_1SoundSource->isPlaying());
 }
 
-// Heard as a player's machine plays it, through OpenAL's wave driver (in a child process, as
-// OpenAL reads its configuration once): the engine's pitch rises with rpm, and the countdown
-// display, asking for its step every frame, makes exactly one beep per step.
-int runSoundChild(const std::string& test, const std::string& mode, const std::string& conf) {
-  std::vector<std::string> vars;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "SK_SOUND_CHILD=", 15) != 0) vars.push_back(*e);
-  vars.push_back("SK_SOUND_CHILD=" + mode);
-  vars.push_back("ALSOFT_CONF=" + conf);
-  std::vector<char*> envp;
-  for (auto& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string filter = "--gtest_filter=" + test;
-  std::string exe = "/proc/self/exe";
-  char* argv[] = {exe.data(), filter.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-constexpr double kEngineLow = 0.6, kEngineHigh = 0.6, kStep = 0.3;  // seconds of each part
-
+// Heard through OpenAL's own mixer on its loopback device, which renders exactly each engine
+// frame's time: the engine's pitch rises with rpm, and the countdown display, asking for its
+// step every frame, makes exactly one beep per step, each when its step begins.
 TEST_F(RunSound, WhatIsHeardFollowsTheRpmAndTheCountdown) {
-  if (const char* mode = std::getenv("SK_SOUND_CHILD")) {
-    // Child: ride the engine low, then high, then count down, in real time.
-    ASSERT_TRUE(installAudio(*engine));
-    SoundController* s = make(true);
-    CountDown* countDown = engine->createObject("CountDown")->addComponent<CountDown>();
-    car->inputer.vertical = 1;
-    using clock = std::chrono::steady_clock;
-    auto start = clock::now(), last = start;
-    auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
-    // Every step is counted, in turn and apart, even when a loaded machine stalls a frame past
-    // a step's start; the ride goes on a step past the last one so its beep is heard.
-    int next = 0;
-    double lastStep = -1;
-    for (double t = 0; t < kEngineLow + kEngineHigh + 5 * kStep || next < 4 || t < lastStep + kStep; t = elapsed()) {
-      car->engine.RPM = t < kEngineLow ? 2000 : 6000;
-      if (t >= kEngineLow + kEngineHigh) {
-        if (s->isPlaySound()) {
-          s->stopAllSound();
-          s->ambientSoundSource->stop();  // only the beeps from here on
-        }
-        int step = int((t - kEngineLow - kEngineHigh) / kStep);
-        if (next < 4 && step >= next && t - lastStep >= kStep * 0.5) {
-          countDown->setCount(next++);
-          lastStep = t;
-        }
-      }
-      auto now = clock::now();
-      engine->frame(float(std::chrono::duration<double>(now - last).count()));
-      last = now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(8));
-    }
-    (void)mode;
-    return;  // closing the device completes the file
+  auto mixer = OpenAlAudio::create({true, kMixRate});
+  ASSERT_TRUE(mixer) << "OpenAL loopback device";
+  OpenAlAudio* heard = mixer.get();
+  engine->setAudio(std::move(mixer));
+  SoundController* s = make(true);
+  car->inputer.vertical = 1;
+  // Frames of each part: the engine low, the engine high, then each countdown step.
+  constexpr int kLow = 36, kHigh = 36, kStep = 18;
+  heard->clearCaptured();
+  for (int f = 0; f < kLow + kHigh; ++f) {
+    car->engine.RPM = f < kLow ? 2000 : 6000;
+    frames(1);
   }
-  std::string out = dir.path("heard.wav");
-  dir.put("alsoft.conf", "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n[wave]\nfile=" +
-                             out + "\n");
-  ASSERT_EQ(runSoundChild("RunSound.WhatIsHeardFollowsTheRpmAndTheCountdown", "wave", dir.path("alsoft.conf")), 0);
-  auto bytes = files::read(out);
-  ASSERT_TRUE(bytes) << "the wave driver wrote nothing";
-  AudioClip rec;
-  std::string err;
-  ASSERT_TRUE(audio::decodeWav(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), rec, err)) << err;
-  const int rate = rec.sampleRate;
-  auto at = [&](double seconds) { return size_t(seconds * rate); };
-  ASSERT_GT(rec.frames(), at(kEngineLow + kEngineHigh + 4 * kStep));
+  s->stopAllSound();
+  s->ambientSoundSource->stop();  // only the beeps from here on
+  // As the countdown display does: steps 1 to 4, asked for every frame; the last step is held
+  // a step longer so its beep is heard to the end.
+  for (int f = 0; f < 5 * kStep; ++f) {
+    s->gameObject().sendMessage("playContDown", std::min(f / kStep, 3) + 1);
+    frames(1);
+  }
+  const std::vector<int16_t>& rec = heard->captured();
+  const int rate = heard->sampleRate();
+  auto at = [&](int frame) { return size_t(std::lround(frame * double(kSoundFrame) * rate)); };
+  ASSERT_EQ(rec.size() / 2, at(kLow + kHigh + 5 * kStep)) << "exactly the frames' time is rendered";
   // The middle of each engine part: 200 Hz at pitch 3 x 2000 / 8000 and 3 x 6000 / 8000.
-  double low = crossingRate(rec.samples, 2, rate, at(0.15), at(kEngineLow - 0.1));
-  double high = crossingRate(rec.samples, 2, rate, at(kEngineLow + 0.15), at(kEngineLow + kEngineHigh - 0.1));
+  double low = crossingRate(rec, 2, rate, at(9), at(kLow - 6));
+  double high = crossingRate(rec, 2, rate, at(kLow + 9), at(kLow + kHigh - 6));
   EXPECT_NEAR(low, 200 * 0.75, 15);
   EXPECT_NEAR(high, 200 * 2.25, 25);
-  EXPECT_GT(high, 2.5 * low);
-  // The beeps: 0.1 s of tone each, one per step.
+  // The beeps: 0.1 s of tone each, one per step, starting with it.
   size_t window = size_t(rate / 100);  // 10 ms
-  int onsets = 0;
+  std::vector<size_t> onsets;
   bool loud = false;
-  for (size_t w = at(kEngineLow + kEngineHigh + 0.05); w + window <= rec.frames(); w += window) {
-    bool now = rms(rec.samples, 2, 0, w, w + window) > 0.05;
-    if (now && !loud) ++onsets;
+  for (size_t w = at(kLow + kHigh) + window; w + window <= rec.size() / 2; w += window) {
+    bool now = rms(rec, 2, 0, w, w + window) > 0.05;
+    if (now && !loud) onsets.push_back(w);
     loud = now;
   }
-  EXPECT_EQ(onsets, 4);
+  ASSERT_EQ(onsets.size(), 4u);
+  for (size_t k = 0; k < onsets.size(); ++k)
+    EXPECT_NEAR(double(onsets[k]), double(at(kLow + kHigh + int(k) * kStep)), double(2 * window)) << "beep " << k + 1;
 }
 
 TEST(Music, InRunTracksTakeTurnsAndTheSwitchSilencesWithoutStoppingTheOrder) {

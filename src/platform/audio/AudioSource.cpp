@@ -31,7 +31,11 @@ ResolvedClips& resolvedUnder(const std::string& root) {
 }
 
 std::vector<AudioSource*>& registry() {
-  static std::vector<AudioSource*> r;
+  static std::vector<AudioSource*> r = [] {
+    std::vector<AudioSource*> v;
+    v.reserve(512);  // a riding scene's sources, so a source woken mid-ride finds room
+    return v;
+  }();
   return r;
 }
 std::atomic<uint64_t> g_nextSerial{1};
@@ -51,7 +55,11 @@ void AudioSource::describe(Fields<AudioSource>& f) {
       .field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume);
 }
 
-AudioSource::AudioSource() : serial_(g_nextSerial++) {}
+AudioSource::AudioSource() : serial_(g_nextSerial++) {
+  // A pooled vehicle's source first plays long after it was made: the room it needs is taken now.
+  voices_.reserve(4);
+  playingClip_.reserve(64);
+}
 
 AudioSource::~AudioSource() {
   if (registered_) {
@@ -184,6 +192,15 @@ void AudioSource::setTime(float seconds) {
   Voice& v = voices_[0];
   v.position = std::clamp(double(seconds), 0.0, v.clip->length());
   v.id = g_nextVoice++;  // the back end restarts it at the new position
+}
+
+void AudioSource::preload(const std::string& clipName) const {
+  if (auto c = resolve(clipName)) engine().audio().prepare(c);
+}
+
+void AudioSource::prepareKnownClips(Engine& engine) {
+  for (auto& [name, c] : resolvedUnder(engine.content().root()))
+    if (c) engine.audio().prepare(c);
 }
 
 float AudioSource::clipLength() const {

@@ -65,6 +65,12 @@ class AudioSource : public Component {
   void setTime(float seconds);
   // Length of `clip` in seconds; 0 when it is empty or cannot be read.
   float clipLength() const;
+  // Finds and decodes a clip now (`clip`, or a one-shot's), so that its first play mid-ride
+  // reads no file.
+  void preload(const std::string& clipName) const;
+  // Hands every clip found so far to the engine's audio back end: one put on after the scene
+  // loaded then takes none of them mid-ride.
+  static void prepareKnownClips(Engine& engine);
   // Convenience for code: sets the clip (stopping the source when it changes) and plays it.
   void play(const std::string& clipName);
 

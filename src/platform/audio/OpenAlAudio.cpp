@@ -58,6 +58,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::create(const Options& o, std::string* 
   }
   a->device_ = d;
   a->context_ = c;
+  a->slots_.reserve(128);
+  a->freeSources_.reserve(128);
   alcMakeContextCurrent(c);
   if (!o.loopback) {
     ALCint f = 0;
@@ -75,7 +77,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::create(const Options& o, std::string* 
 OpenAlAudio::~OpenAlAudio() {
   if (!context_) return;
   makeCurrent();
-  for (auto& [id, s] : slots_) {
+  for (Slot& s : slots_) {
     alSourceStop(s.source);
     alDeleteSources(1, &s.source);
   }
@@ -135,10 +137,16 @@ unsigned OpenAlAudio::takeSource() {
   return s;
 }
 
-void OpenAlAudio::releaseSlot(Slot& s) {
+void OpenAlAudio::releaseSlot(const Slot& s) {
   alSourceStop(s.source);
   alSourcei(s.source, AL_BUFFER, 0);
   freeSources_.push_back(s.source);
+}
+
+void OpenAlAudio::prepare(const std::shared_ptr<const AudioClip>& clip) {
+  if (!clip) return;
+  makeCurrent();
+  bufferFor(clip);
 }
 
 void OpenAlAudio::update(Engine& engine) {
@@ -173,18 +181,18 @@ void OpenAlAudio::update(Engine& engine) {
     float pitch = std::clamp(s->pitch, kMinPitch, kMaxPitch);
 
     for (const AudioSource::Voice& v : voices) {
-      auto it = slots_.find(v.id);
-      bool fresh = it == slots_.end();
+      auto it = std::lower_bound(slots_.begin(), slots_.end(), v.id, [](const Slot& s, uint64_t id) { return s.voice < id; });
+      bool fresh = it == slots_.end() || it->voice != v.id;
       if (fresh) {
         ALuint buf = bufferFor(v.clip);
         if (!buf) continue;
         ALuint src = takeSource();
         if (!src) continue;
-        it = slots_.emplace(v.id, Slot{src, 0}).first;
+        it = slots_.insert(it, Slot{v.id, src, 0});
         alSourcei(src, AL_BUFFER, ALint(buf));
         alSourcef(src, AL_SEC_OFFSET, float(v.position));
       }
-      Slot& slot = it->second;
+      Slot& slot = *it;
       slot.seenFrame = frame_;
       ALuint src = slot.source;
       alSourcei(src, AL_LOOPING, !v.oneShot && s->loop ? AL_TRUE : AL_FALSE);
@@ -204,14 +212,13 @@ void OpenAlAudio::update(Engine& engine) {
   }
 
   // Voices that ended, were stopped or whose source went away.
-  for (auto it = slots_.begin(); it != slots_.end();) {
-    if (it->second.seenFrame != frame_) {
-      releaseSlot(it->second);
-      it = slots_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  slots_.erase(std::remove_if(slots_.begin(), slots_.end(),
+                              [&](const Slot& s) {
+                                if (s.seenFrame == frame_) return false;
+                                releaseSlot(s);
+                                return true;
+                              }),
+               slots_.end());
 
   if (loopback_) {
     static auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(dev(device_), "alcRenderSamplesSOFT"));
@@ -241,6 +248,7 @@ bool installAudio(Engine& engine) {
   }
   backend->setListenerVolume(volume);
   engine.setAudio(std::move(backend));
+  AudioSource::prepareKnownClips(engine);
   return true;
 }
 

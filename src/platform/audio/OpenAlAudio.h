@@ -33,6 +33,7 @@ class OpenAlAudio final : public AudioBackend {
   ~OpenAlAudio() override;
 
   void update(Engine& engine) override;
+  void prepare(const std::shared_ptr<const AudioClip>& clip) override;
 
   const std::string& deviceName() const { return deviceName_; }
   int sampleRate() const { return rate_; }
@@ -48,13 +49,14 @@ class OpenAlAudio final : public AudioBackend {
  private:
   OpenAlAudio() = default;
   struct Slot {
+    uint64_t voice = 0;  // AudioSource::Voice::id
     unsigned source = 0;
     uint64_t seenFrame = 0;
   };
   void makeCurrent() const;
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
   unsigned takeSource();
-  void releaseSlot(Slot& s);
+  void releaseSlot(const Slot& s);
 
   void* device_ = nullptr;   // ALCdevice
   void* context_ = nullptr;  // ALCcontext
@@ -63,7 +65,9 @@ class OpenAlAudio final : public AudioBackend {
   std::string deviceName_;
   uint64_t frame_ = 0;
   double renderDebt_ = 0;  // loopback: fraction of a sample frame carried to the next frame
-  std::unordered_map<uint64_t, Slot> slots_;  // by voice id
+  // By voice id, ascending: ids only grow, so a new voice goes at the end of room kept from
+  // the voices before it, and starting a sound mid-ride allocates nothing.
+  std::vector<Slot> slots_;
   std::vector<unsigned> freeSources_;
   struct Buffer {
     std::shared_ptr<const AudioClip> clip;  // keeps the key alive

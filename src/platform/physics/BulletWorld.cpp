@@ -210,6 +210,11 @@ BulletWorld::BulletWorld(Engine& engine, const PhysicsSettings& settings) : engi
   queryObject_->setCollisionShape(querySphere_.get());
   queryObject_->setUserIndex(0);
   samples_.reserve(256);
+  overlapScratch_.reserve(256);
+  // The first crash of a ride finds its records ready (handlers nest a few deep).
+  collisionPool_.reserve(8);
+  for (collisionUsed_ = 0; collisionUsed_ < 4; ++collisionUsed_) (void)collisionRecord();
+  collisionUsed_ = 0;
   pairs_.reserve(128);
   current_.reserve(128);
   events_.reserve(128);
@@ -255,6 +260,8 @@ BodyRec* BulletWorld::ensureBody(Rigidbody& rb) {
   auto b = std::make_unique<BodyRec>();
   b->rb = &rb;
   b->handle = &rb;
+  // Its colliders join in a later step (a body added to an object holding them): room now.
+  b->solids.reserve(8);
   b->serial = nextPhysicsSerial();
   rb.rec_ = b.get();
   bodies_.push_back(std::move(b));

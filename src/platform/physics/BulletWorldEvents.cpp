@@ -156,7 +156,10 @@ static void gatherReceivers(ColliderRec& self, std::vector<Component*>& out) {
 }
 
 Collision& BulletWorld::collisionRecord() {
-  if (collisionUsed_ >= collisionPool_.size()) collisionPool_.push_back(std::make_unique<Collision>());
+  if (collisionUsed_ >= collisionPool_.size()) {
+    collisionPool_.push_back(std::make_unique<Collision>());
+    collisionPool_.back()->contacts.reserve(16);  // a pair's manifolds hold a few points each
+  }
   Collision& c = *collisionPool_[collisionUsed_];
   c.contacts.clear();
   return c;

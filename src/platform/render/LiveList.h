@@ -13,7 +13,12 @@ class Transform;
 template <class T>
 struct LiveList {
   static std::vector<T*>& items() {
-    static std::vector<T*> v;
+    // Room ahead, so a light or renderer switched on mid-ride finds space.
+    static std::vector<T*> v = [] {
+      std::vector<T*> r;
+      r.reserve(1024);
+      return r;
+    }();
     return v;
   }
   static void add(T* p) {

@@ -1,19 +1,17 @@
-// The OpenAL back end: what is heard. Most tests mix through OpenAL's loopback device, which
-// renders exactly one frame's worth of sound per engine frame; one records through the wave
-// driver in a child process, as a player's machine would play it.
+// The OpenAL back end: what is heard. The tests mix through OpenAL's loopback device, which
+// renders exactly one frame's worth of sound per engine frame, so what is heard depends on the
+// engine's clock alone; real drivers are opened in a child process (OpenAL reads its
+// configuration once).
 #include <gtest/gtest.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "AudioTestUtil.h"
 #include "platform/Engine.h"
-#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
@@ -257,49 +255,33 @@ int runChild(const std::string& test, const std::string& mode, std::vector<std::
 
 const char* childMode() { return std::getenv("SK_AUDIO_CHILD"); }
 
-TEST(AudioDevice, WaveDriverRecordsWhatPlays) {
-  const char* mode = childMode();
-  if (mode && std::string(mode).rfind("wave:", 0) == 0) {
-    // Child: play a tone through the configured wave driver until enough is written.
-    std::string out = std::string(mode).substr(5);
-    std::string root = std::filesystem::path(out).parent_path().string();
-    {
-      Engine engine(root);
-      ASSERT_TRUE(installAudio(engine));
-      auto* o = engine.createObject("Tone");
-      auto* s = o->addComponent<AudioSource>();
-      s->clip = "tone.wav";
-      s->loop = true;
-      s->play();
-      // The driver writes in real time; wait (bounded) until half a second is on disk.
-      for (int i = 0; i < 2000; ++i) {
-        engine.frame(kFrame);
-        std::error_code ec;
-        if (std::filesystem::file_size(out, ec) > 44 + 44100 * 4 / 2) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }  // closing the device completes the file
-    return;
-  }
-  if (mode) GTEST_SKIP();
+// A player's device mixes at its own rate, seldom the clip's: the mix at 44.1 kHz of a
+// 22.05 kHz clip still has the clip's pitch, at full level in both ears.
+TEST(AudioDevice, AClipIsHeardAtItsOwnPitchWhateverRateTheDeviceMixesAt) {
+  if (childMode()) GTEST_SKIP();
+  log::setQuiet(true);
   TempContent dir;
   dir.put("sounds/tone.wav", wavBytes({1, kRate, 16, 1, 1.0, 441, 0.5}));
-  std::string out = dir.path("out.wav");
-  dir.put("alsoft.conf", "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n[wave]\nfile=" +
-                             out + "\n");
-  ASSERT_EQ(runChild("AudioDevice.WaveDriverRecordsWhatPlays", "wave:" + out, {"ALSOFT_CONF=" + dir.path("alsoft.conf")}), 0);
-  auto bytes = files::read(out);
-  ASSERT_TRUE(bytes) << "the wave driver wrote nothing";
-  AudioClip rec;
-  std::string err;
-  ASSERT_TRUE(audio::decodeWav(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), rec, err)) << err;
-  EXPECT_EQ(rec.channels, 2);
-  ASSERT_GT(rec.frames(), size_t(44100 / 2));
-  // The last part of the recording is the tone, at full level in both ears.
-  size_t from = rec.frames() - 44100 / 4;
-  EXPECT_GT(rms(rec.samples, 2, 0, from), 0.1);
-  EXPECT_GT(rms(rec.samples, 2, 1, from), 0.1);
-  EXPECT_NEAR(crossingRate(rec.samples, 2, 44100, from), 441, 15);
+  {
+    Engine engine(dir.root());
+    auto mixer = OpenAlAudio::create({true, 44100});
+    ASSERT_TRUE(mixer) << "OpenAL loopback device";
+    OpenAlAudio* heard = mixer.get();
+    engine.setAudio(std::move(mixer));
+    auto* s = engine.createObject("Tone")->addComponent<AudioSource>();
+    s->clip = "tone.wav";
+    s->loop = true;
+    s->play();
+    for (int i = 0; i < 30; ++i) engine.frame(kFrame);
+    const auto& rec = heard->captured();
+    ASSERT_EQ(rec.size(), size_t(2 * 44100 / 2)) << "half a second, stereo";
+    size_t from = 44100 / 4;
+    EXPECT_GT(rms(rec, 2, 0, from), 0.1);
+    EXPECT_GT(rms(rec, 2, 1, from), 0.1);
+    EXPECT_NEAR(crossingRate(rec, 2, 44100, from), 441, 15);
+  }
+  audio::clearClipCache();
+  log::setQuiet(false);
 }
 
 TEST(AudioDevice, WithoutADeviceTheGameRunsSilentlyWithOneLogLine) {
@@ -332,12 +314,32 @@ TEST(AudioDevice, WithoutADeviceTheGameRunsSilentlyWithOneLogLine) {
 
 TEST(AudioDevice, TheNullDriverOpensAsADevice) {
   if (childMode()) GTEST_SKIP();
-  Engine engine;
   // Tests run with ALSOFT_DRIVERS=null: a real OpenAL device that plays to nowhere.
   if (std::string(std::getenv("ALSOFT_DRIVERS") ? std::getenv("ALSOFT_DRIVERS") : "") != "null") GTEST_SKIP();
-  EXPECT_TRUE(installAudio(engine));
-  EXPECT_NE(dynamic_cast<OpenAlAudio*>(&engine.audio()), nullptr);
-  engine.frame(kFrame);
+  TempContent dir;
+  dir.put("sounds/tone.wav", wavBytes({1, kRate, 16, 1, 1.0, 441, 0.5}));
+  dir.put("sounds/short.wav", wavBytes({1, kRate, 16, 1, 0.1, 441, 0.5}));
+  {
+    Engine engine(dir.root());
+    EXPECT_TRUE(installAudio(engine));
+    auto* device = dynamic_cast<OpenAlAudio*>(&engine.audio());
+    ASSERT_NE(device, nullptr);
+    EXPECT_GT(device->sampleRate(), 0) << "the rate the device mixes at";
+    // What plays is handed to the device voice by voice, as on the loopback mix.
+    auto* s = engine.createObject("Tone")->addComponent<AudioSource>();
+    s->clip = "tone.wav";
+    s->loop = true;
+    s->play();
+    s->playOneShot("short.wav");
+    engine.frame(kFrame);
+    EXPECT_EQ(device->activeVoices(), 2);
+    for (int i = 0; i < 10; ++i) engine.frame(kFrame);
+    EXPECT_EQ(device->activeVoices(), 1) << "the one-shot is over";
+    s->stop();
+    engine.frame(kFrame);
+    EXPECT_EQ(device->activeVoices(), 0);
+  }
+  audio::clearClipCache();
 }
 
 }  // namespace
