@@ -51,8 +51,10 @@ bool writeReport(const Engine& engine, const std::string& path, long frames, dou
 
 int runApp(const Options& o) {
   auto wallStart = std::chrono::steady_clock::now();
+  // The console keeps to what a player must know; the log file has every line.
+  log::setConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Notice);
   // Everything the command line names is checked before anything is written to the data folder.
-  const std::string contentDir = o.contentDir.empty() ? std::string(SK_CONTENT_DIR) : o.contentDir;
+  const std::string contentDir = o.contentDir.empty() ? files::shippedContentDir() : o.contentDir;
   if (std::string problem = contentFolderProblem(contentDir); !problem.empty()) return refuse(kExitFailed, problem);
   InputScript script;
   if (!o.inputFile.empty()) {
@@ -66,15 +68,21 @@ int runApp(const Options& o) {
 
   std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
   if (!files::makeDirs(dataDir)) log::warning("cannot create the data folder " + dataDir + "; nothing will be saved");
-  // One game per data folder: a second copy would save over the first one's progress.
+  // One game per data folder: a second copy would save over the first one's progress (and
+  // turn over its log).
   files::FolderLock lock;
   if (lock.acquire(dataDir) == files::FolderLock::Result::Busy)
     return refuse(kExitFolderInUse, lock.why() + "; close it, or give this one its own --data-dir");
   if (!lock.held()) log::warning(lock.why() + "; a second copy of the game could not be kept out");
+  if (!log::openFile(dataDir)) log::warning("cannot write the log file in " + dataDir);
+  struct CloseLog {
+    ~CloseLog() { log::closeFile(); }
+  } closeLog;  // after the exit saves, which it keeps too
   // Ctrl+C and a session's SIGTERM end the run as quitting does: the exit saves run.
   QuitSignals quitSignals;
 
   Engine engine(contentDir);
+  log::info("content: " + engine.content().root());
   installAudio(engine);
   installPhysics(engine);
   report::enable(engine, !o.reportFile.empty());
@@ -99,7 +107,7 @@ int runApp(const Options& o) {
   bool windowed = !o.headless;
   std::string why;
   if (windowed && !WindowHost::displayAvailable(&why)) {
-    log::info("no display (" + why + "); running headless");
+    log::notice("no display (" + why + "); running headless");
     windowed = false;
   }
   std::unique_ptr<WindowHost> window;

@@ -24,6 +24,7 @@ std::string usageText() {
          "  --report FILE          write a JSON report of the run when the program ends\n"
          "  --screenshot FILE      write the last frame as a PNG (headless runs render it offscreen)\n"
          "  --fullscreen           open the window full screen (F11 toggles, F12 takes a screenshot)\n"
+         "  --verbose              print every log line (the log file in the data folder has them all)\n"
          "  --bind CONTROL=KEYS    remap and remember a control's keys (Accelerate=Up,W; controls:\n"
          "                         Accelerate Brake Left Right Nitro Horn Pause Camera Back TiltLeft TiltRight)\n"
          "  --bind-pad CONTROL=IN  the same for game controller buttons and axes (Nitro=b,righttrigger)\n"
@@ -123,6 +124,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
       (a == "--bind" ? o.keyBinds : o.padBinds).push_back(v);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--opened-from-notification") {
       if (!value(v) || v.empty()) return fail("--opened-from-notification needs a notification name");
       o.openedFromNotification = v;

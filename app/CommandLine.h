@@ -21,6 +21,7 @@ struct Options {
   std::string contentDir;
   std::string screenshotFile;  // PNG of the last frame (offscreen when headless)
   bool fullscreen = false;
+  bool verbose = false;  // every log line on the console too, not only in the log file
   std::vector<std::string> keyBinds;  // "Accelerate=Up,W", stored in the preferences
   std::vector<std::string> padBinds;  // "Nitro=b,rightshoulder"
   std::string openedFromNotification;  // the game was launched from this notification

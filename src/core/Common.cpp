@@ -40,7 +40,7 @@ Table readTable(const std::string& root) {
 // returned references valid.
 Table& tableOfCurrentContent() {
   static std::map<std::string, Table, std::less<>> tables;
-  static const std::string shipped = SK_CONTENT_DIR;
+  const std::string& shipped = files::shippedContentDir();
   Engine* e = Engine::current();
   const std::string& root = e ? e->content().root() : shipped;
   auto it = tables.find(root);

@@ -21,6 +21,7 @@
 
 #include "platform/Backends.h"
 #include "platform/Component.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/QuitSignal.h"
 #include "platform/Object.h"
@@ -35,7 +36,7 @@ class Content;
 
 class Engine {
  public:
-  explicit Engine(std::string contentDir = SK_CONTENT_DIR);
+  explicit Engine(std::string contentDir = files::shippedContentDir());
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

@@ -371,6 +371,19 @@ std::string defaultDataDir() {
   return join(join(home && *home ? home : ".", ".local/share"), "skarnorid");
 }
 
+const std::string& shippedContentDir() {
+  static const std::string dir = [] {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+      std::string installed = join(parentOf(parentOf(std::string(buf, size_t(n)))), "share/skarnorid/content");
+      if (isDirectory(installed)) return installed;
+    }
+    return std::string(SK_CONTENT_DIR);
+  }();
+  return dir;
+}
+
 std::string join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   if (name.empty()) return dir;

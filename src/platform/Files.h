@@ -88,6 +88,9 @@ long long modifiedTime(const std::string& path);
 
 // $XDG_DATA_HOME/skarnorid, else ~/.local/share/skarnorid.
 std::string defaultDataDir();
+// The game's own content folder: beside the installed program (<prefix>/share/skarnorid/content)
+// when it is there, else the source tree's, for a program run from its build folder.
+const std::string& shippedContentDir();
 std::string join(const std::string& dir, const std::string& name);
 std::string parentOf(const std::string& path);
 std::string fileNameOf(const std::string& path);

@@ -168,7 +168,7 @@ TEST(QuitSignals, EndTheRunCleanlyWithItsSaves) {
       ::close(out[0]);
       ::dup2(out[1], 2);
       Options o;
-      parseCommandLine({"--headless", "--seconds", "600", "--data-dir", data}, o);
+      parseCommandLine({"--headless", "--verbose", "--seconds", "600", "--data-dir", data}, o);
       ::_exit(runApp(o));
     }
     ::close(out[1]);

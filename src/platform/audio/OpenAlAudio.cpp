@@ -1,5 +1,7 @@
 #include "platform/audio/OpenAlAudio.h"
 
+#include <dlfcn.h>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -27,10 +29,28 @@ constexpr float kMinPitch = 0.001f;
 constexpr float kMaxPitch = 10.f;
 }  // namespace
 
+namespace {
+// ALSA's library, which OpenAL Soft loads for its ALSA back end, writes every step of a failed
+// open (no card at all, for one) to stderr, many lines of it; the game says once that it plays
+// silently instead. The handler is the library's own process-wide setting.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsa() {
+  if (log::consoleLevel() <= LogLevel::Info) return;  // asked to see everything
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);  // stays loaded, as OpenAL keeps it
+  if (!lib) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&silentAlsaError);
+}
+}  // namespace
+
 std::unique_ptr<OpenAlAudio> OpenAlAudio::create(const Options& o, std::string* why) {
   // OpenAL Soft prints driver failures to stderr; a missing sound card is normal here and
   // reported once by installAudio instead. ALSOFT_LOGLEVEL set by the user still wins.
   setenv("ALSOFT_LOGLEVEL", "0", 0);
+  quietAlsa();
   auto fail = [&](const std::string& w) {
     if (why) *why = w;
     return nullptr;
@@ -241,7 +261,7 @@ bool installAudio(Engine& engine) {
   std::string why;
   auto backend = OpenAlAudio::create({}, &why);
   if (!backend) {
-    log::info("audio: " + why + "; playing silently");
+    log::notice("audio: " + why + "; playing silently");
     engine.setAudio(std::make_unique<NullAudio>());
     engine.audio().setListenerVolume(volume);
     return false;

@@ -2,6 +2,7 @@
 
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/device/Overlay.h"
 #include "platform/device/PeerScheduler.h"
 
@@ -22,7 +23,7 @@ Services& services() {
 }
 std::string contentPath(const std::string& rel) {
   Engine* e = Engine::current();
-  return e ? e->content().path(rel) : std::string(SK_CONTENT_DIR) + "/" + rel;
+  return e ? e->content().path(rel) : files::join(files::shippedContentDir(), rel);
 }
 }  // namespace
 

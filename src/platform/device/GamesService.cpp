@@ -97,7 +97,7 @@ LocalDatabase& DesktopGamesService::db() {
   if (!opened_) openAt(LocalDatabase::inDataFolder("games.sqlite"));
   if (!configured_) {
     Engine* e = Engine::current();
-    loadSettings(e ? e->content().path("settings/games_service.json") : std::string(SK_CONTENT_DIR) + "/settings/games_service.json");
+    loadSettings(e ? e->content().path("settings/games_service.json") : files::join(files::shippedContentDir(), "settings/games_service.json"));
   }
   return db_;
 }

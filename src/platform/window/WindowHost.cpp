@@ -219,7 +219,7 @@ bool WindowHost::step(float dt, Image* capture, const std::string& screenshotPat
     if (wantScreenshot_) {
       wantScreenshot_ = false;
       std::string p = nextScreenshotPath();
-      if (renderer_->screenshot(p)) log::info("screenshot " + p);
+      if (renderer_->screenshot(p)) log::notice("screenshot saved: " + p);
       else log::error("cannot write the screenshot " + p);
     }
   }

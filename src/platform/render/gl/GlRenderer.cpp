@@ -826,7 +826,7 @@ bool GlRenderer::init(std::string& err) {
   auto readShader = [&](const char* name, std::string& out) {
     std::string path = files::join(files::join(d_->root, "shaders"), name);
     // Shaders are the engine's own: a fixture content folder without them uses the built-in ones.
-    if (!files::exists(path)) path = files::join(files::join(SK_CONTENT_DIR, "shaders"), name);
+    if (!files::exists(path)) path = files::join(files::join(files::shippedContentDir(), "shaders"), name);
     auto text = files::read(path);
     if (!text) {
       err = "cannot read the shader " + path;
