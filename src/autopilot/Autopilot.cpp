@@ -5,6 +5,7 @@
 
 #include "core/Names.h"
 #include "motorcycle/ConfigCar.h"
+#include "motorcycle/OpponentDriver.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -34,9 +35,11 @@ constexpr float kTouchMargin = 0.15f;
 
 // What a collider is to the motorcycle, looked up once per survey.
 struct Sighting {
+  IACarController* vehicle = nullptr;    // a traffic vehicle, driving or knocked
   IACarController* traffic = nullptr;    // a driving traffic vehicle
   IaCarBlockController* block = nullptr;  // the road block it is part of
   bool crossing = false;                  // a cow or a crossing car, which traffic stops for
+  bool car = false;                       // tagged traffic (what the race opponent looks out for)
   bool obstacle = false;                  // anything the motorcycle must not ride into
 };
 
@@ -46,10 +49,11 @@ Sighting sight(Collider& c) {
   GameObject& owner = bodyObject(c);
   GameObject& root = c.transform().root()->gameObject();
   if (root.compareTag(tags::kIACarBlock)) s.block = root.getComponent<IaCarBlockController>();
-  if (auto* traffic = owner.getComponent<IACarController>(); traffic && traffic->getIsActive() && !traffic->getCollision())
-    s.traffic = traffic;
+  s.vehicle = owner.getComponent<IACarController>();
+  if (s.vehicle && s.vehicle->getIsActive() && !s.vehicle->getCollision()) s.traffic = s.vehicle;
   s.crossing = owner.compareTag(tags::kCow) || owner.name == names::kTransversalCar;
-  s.obstacle = owner.compareTag(tags::kIACar) || s.crossing || root.compareTag(tags::kIACarBlock);
+  s.car = owner.compareTag(tags::kIACar);
+  s.obstacle = s.car || s.crossing || root.compareTag(tags::kIACarBlock);
   return s;
 }
 
@@ -95,8 +99,25 @@ void Autopilot::describe(Fields<Autopilot>& f) {
       .field("oncomingBonus", &Autopilot::oncomingBonus)
       .field("squeezeCost", &Autopilot::squeezeCost)
       .field("headOnCost", &Autopilot::headOnCost)
+      .field("pushCost", &Autopilot::pushCost)
+      .field("opponentSway", &Autopilot::opponentSway)
+      .field("opponentSpeed", &Autopilot::opponentSpeed)
+      .field("opponentAhead", &Autopilot::opponentAhead)
+      .field("opponentBehind", &Autopilot::opponentBehind)
+      .field("overSpeed", &Autopilot::overSpeed)
       .field("stuckSpeed", &Autopilot::stuckSpeed)
       .field("stuckSeconds", &Autopilot::stuckSeconds);
+}
+
+int Autopilot::reversePercent(eIALevel level) {
+  // The opponent's levels (its routine reverses a freshly chosen side this often).
+  switch (level) {
+    case eIALevel::Basic: return 75;
+    case eIALevel::Medium: return 50;
+    case eIALevel::Hard: return 25;
+    case eIALevel::Extreme: return 0;
+  }
+  return 0;
 }
 
 float Autopilot::brakeDecel(const CarController& car) {
@@ -113,17 +134,30 @@ void Autopilot::awake() {
   const size_t steps = size_t(planSteps());
   obstacles_.reserve(kObstacles);
   lastObstacles_.reserve(kObstacles);
-  goals_.reserve(kObstacles);
+  motion_.reserve(kObstacles);
   hits_.reserve(2 * kObstacles);
   track_.reserve((steps + 1) * kObstacles);
   near_.reserve((steps + 1) * kObstacles);
   nearFrom_.reserve(steps + 2);
 }
 
-void Autopilot::survey(Vec3 p, float range) {
+void Autopilot::place(Obstacle& o, const Bounds& b, Vec3 p) const {
+  o.x = (b.min.x + b.max.x) * 0.5f;
+  o.halfWidth = (b.max.x - b.min.x) * 0.5f;
+  o.zMin = b.min.z;
+  o.zMax = b.max.z;
+  float zNow = p.z + 1.f;
+  o.close = !o.hardOnly && std::fabs(o.x - p.x) < o.halfWidth + kRiderHalfWidth + clearance_ &&
+            zNow > o.zMin - keepGap && zNow - kRiderLength < o.zMax + 1.f;
+  o.closeDx = std::fabs(o.x - p.x);
+  o.closeAhead = o.zMin - zNow;
+}
+
+void Autopilot::survey(Vec3 p, float range, const CarController* opponent) {
   obstacles_.swap(lastObstacles_);
   obstacles_.clear();
   float dt = engine().time().deltaTime;
+  float fixedDt = engine().time().fixedDeltaTime;
   float roadW = lanes_.roadWidth;
   // One sphere as wide as the road swept from just behind the motorcycle.
   float r = roadW * 0.5f + 1.f;
@@ -136,96 +170,264 @@ void Autopilot::survey(Vec3 p, float range) {
     if (b.max.z < p.z - kRiderLength - 3.f) continue;
     Obstacle o;
     o.collider = h.collider;
-    o.x = (b.min.x + b.max.x) * 0.5f;
-    o.halfWidth = (b.max.x - b.min.x) * 0.5f;
-    o.zMin = b.min.z;
-    o.zMax = b.max.z;
     o.speed = forwardSpeed(*h.collider, seen);
     o.hardOnly = seen.block && seen.block->IsStaticBlock();
     o.crossing = seen.crossing;
-    // Traffic in a lane of its own (not riding in a block) changes lanes by its rules; anything
-    // else keeps moving across as it was seen to.
+    o.car = seen.car;
+    place(o, b, p);
+    if (seen.vehicle) {
+      const Transform& t = seen.vehicle->transform();
+      Vec3 f = t.forward();
+      o.halfX = seen.vehicle->width() * 0.5f;
+      o.halfZ = seen.vehicle->length() * 0.5f;
+      o.yaw = std::atan2(f.x, f.z);
+    }
+    // Traffic in a lane of its own (not riding in a block) changes lanes by its rules; a knocked
+    // vehicle slides and turns as physics has it; anything else keeps moving across as it was
+    // seen to.
+    Rigidbody* rb = h.collider->attachedRigidbody();
     if (int lane = seen.traffic ? seen.traffic->getNumeroCarril() : 0; lane >= 1) {
       o.traffic = true;
       o.targetSpeed = alongRoad(*seen.traffic, seen.traffic->getTargetVelocity());
-      o.targetX = seen.traffic->_targetPosX;
+      o.lane = lane;
       o.switchIn = seen.traffic->secondsToLaneChange();
-      o.switchX = lanes_.laneCenter(IACarController::pairedLane(lane));
+      o.switchLane = IACarController::pairedLane(lane);
+    } else if (rb && !rb->isKinematic && fixedDt > 0) {
+      o.loose = true;
+      o.sideSpeed = rb->velocity().x;
+      o.spin = rb->angularVelocity().y;
+      // The physics step scales speeds by (1 - drag step) each step.
+      float steps = planStep / fixedDt;
+      o.keep = std::pow(std::max(0.f, 1.f - rb->drag * fixedDt), steps);
+      o.spinKeep = std::pow(std::max(0.f, 1.f - rb->angularDrag * fixedDt), steps);
     } else if (dt > 0) {
       for (const Obstacle& was : lastObstacles_)
         if (was.collider == h.collider) o.sideSpeed = std::clamp((o.x - was.x) / dt, -10.f, 10.f);
     }
-    float zNow = p.z + 1.f;
-    o.close = !o.hardOnly && std::fabs(o.x - p.x) < o.halfWidth + kRiderHalfWidth + clearance_ &&
-              zNow > o.zMin - keepGap && zNow - kRiderLength < o.zMax + 1.f;
-    o.closeDx = std::fabs(o.x - p.x);
-    o.closeAhead = o.zMin - zNow;
     obstacles_.push_back(o);
   }
+  if (opponent) addOpponent(*opponent, p, range);
 }
+
+void Autopilot::addOpponent(const CarController& opponent, Vec3 p, float range) {
+  Collider* c = opponent._collider.get();
+  Rigidbody* rb = opponent.body();
+  if (!c || !rb || !c->enabled()) return;
+  Bounds b = c->bounds();
+  Vec3 v = rb->velocity();
+  // From behind it may come up fast: seen as far back as it closes in within the horizon.
+  float behind = kRiderLength + 3.f + std::max(0.f, v.z) * horizon;
+  if (b.max.z < p.z - behind || b.min.z > p.z + range) return;
+  Obstacle o;
+  o.collider = c;
+  o.opponent = true;
+  o.speed = v.z;
+  o.sideSpeed = v.x;
+  o.handling = opponent.handling.handlingForce();
+  o.reversePercent = reversePercent(opponent._IALevel);
+  place(o, b, p);
+  obstacles_.push_back(o);
+}
+
+float Autopilot::opponentSteer(size_t self, const Place& at) const {
+  const Obstacle& me = obstacles_[self];
+  const float w = lanes_.roadWidth, edge = lanes_.laneWidth() * 0.5f;
+  // Kept between the outer lane centres.
+  if (at.x < edge) return 1;
+  if (at.x >= w - edge) return -1;
+  const Place* now = &at - self;
+  const float v = at.speed, z = (at.zMin + at.zMax) * 0.5f;
+  const float sizeX = me.halfWidth * 2.f, sizeZ = me.zMax - me.zMin;
+  // The nearest vehicle (tagged traffic, knocked or not) a sphere of `radius` swept from x
+  // meets within `range`: its distance, 0 for none.
+  auto sweep = [&](float x, float radius, float range, size_t* which) {
+    float best = 0;
+    for (size_t j = 0; j < obstacles_.size(); ++j) {
+      if (j == self || !obstacles_[j].car) continue;
+      const Place& q = now[j];
+      float d = q.zMin - (z + 0.5f * sizeZ);
+      if (std::fabs(q.x - x) >= q.halfWidth + radius || q.zMax < z + 0.5f * sizeZ || d > range) continue;
+      d = std::max(d, 0.01f);
+      if (best == 0 || d < best) {
+        best = d;
+        if (which) *which = j;
+      }
+    }
+    return best;
+  };
+  // Its forward rays (from the centre and both sides, half its speed long) see a vehicle whose
+  // centre is ahead of its own?
+  bool ahead = false;
+  float reach = v > 0 ? 0.5f * v : 10.f;
+  for (size_t j = 0; j < obstacles_.size() && !ahead; ++j) {
+    if (j == self || !obstacles_[j].car) continue;
+    const Place& q = now[j];
+    ahead = std::fabs(q.x - at.x) < q.halfWidth + 0.5f * sizeX && (q.zMin + q.zMax) * 0.5f > z &&
+            q.zMin - (z + 0.4f * sizeZ) < reach;
+  }
+  if (!ahead) return 0;
+  // Its side choice, from the same measurements taken on the forecast.
+  float quarter = w * 0.25f;
+  int band = at.x <= quarter ? 1 : (at.x <= 3 * quarter ? 2 : 3);
+  float centre = v > 0 ? 0.35f * v : 10.f, side = v > 0 ? 0.5f * v : 20.f;
+  float left = sweep(at.x - quarter, 1.5f, side, nullptr), right = sweep(at.x + quarter, 1.5f, side, nullptr);
+  if (left != 0 || right != 0) centre += 0.1f * v;
+  size_t blocking = self;
+  if (sweep(at.x, 1.f, centre, &blocking) == 0) return 0;
+  float leftN = OpponentDriver::cInfinite, rightN = OpponentDriver::cInfinite;
+  for (size_t j = 0; j < obstacles_.size(); ++j) {
+    if (j == self || j == blocking || !obstacles_[j].car) continue;
+    const Place& q = now[j];
+    float dx = q.x - at.x, dz = (q.zMin + q.zMax) * 0.5f - z, d = std::hypot(dx, dz);
+    if (d > quarter || d <= 0 || dz / d <= 0.5f) continue;
+    float across = dx / d;
+    if (across > 0 && across < 0.75f) rightN = d;
+    else if (across > -0.75f && across < 0) leftN = d;
+  }
+  // (A tie it settles by a coin: on average it goes neither way.)
+  float chosen = 0.5f * float(OpponentDriver::decideTurn(band, left, right, leftN, rightN, [] { return 0; }) +
+                              OpponentDriver::decideTurn(band, left, right, leftN, rightN, [] { return 1; }));
+  // Each frame it keeps the side or turns it round by chance, so on average it steers this much.
+  return chosen * (1.f - 2.f * float(me.reversePercent) / 100.f);
+}
+
+namespace {
+// Half the size across and along the road of a box of half sizes hx (across) and hz (along its
+// heading) turned by `yaw`.
+struct Extent {
+  float across, along;
+};
+Extent turned(float hx, float hz, float yaw) {
+  float c = std::fabs(std::cos(yaw)), s = std::fabs(std::sin(yaw));
+  return {c * hx + s * hz, s * hx + c * hz};
+}
+Extent larger(Extent a, Extent b) { return {std::max(a.across, b.across), std::max(a.along, b.along)}; }
+}  // namespace
 
 void Autopilot::predict(int steps) {
   size_t n = obstacles_.size();
   track_.resize(size_t(steps + 1) * n);
+  motion_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const Obstacle& o = obstacles_[i];
-    track_[i] = {o.x, o.zMin, o.zMax, o.speed};
+    track_[i] = {o.x, o.zMin, o.zMax, o.speed, o.halfWidth, o.yaw, o.loose && o.halfX > 0};
+    motion_[i] = {o.lane, o.switchLane, o.switchIn, o.targetSpeed, o.sideSpeed, o.yaw, o.spin, false};
   }
+  using Ahead = IACarController::Ahead;
   const float h = planStep;
-  const float lateral = IACarController::cLaneChangeSpeed * h;
-  // Where each vehicle is heading across, and where it heads after its next switch.
-  goals_.resize(n);
-  for (size_t i = 0; i < n; ++i) goals_[i] = {obstacles_[i].targetX, obstacles_[i].switchX, obstacles_[i].switchIn};
+  const float edge = lanes_.laneWidth() * 0.5f;
   for (int k = 1; k <= steps; ++k) {
-    const Place* was = track_.data() + size_t(k - 1) * n;
+    Place* was = track_.data() + size_t(k - 1) * n;
     Place* now = track_.data() + size_t(k) * n;
     float t = float(k) * h;
     for (size_t i = 0; i < n; ++i) {
       const Obstacle& o = obstacles_[i];
+      Motion& m = motion_[i];
       Place p = was[i];
-      if (o.traffic) {
-        // Brakes hard while another vehicle is within its look ahead, else eases back to its
-        // lane speed.
+      float zc = (p.zMin + p.zMax) * 0.5f, along = (p.zMax - p.zMin) * 0.5f;
+      if (m.rammed) {
+        // Run into by the opponent: the opponent is stopped short, the vehicle is knocked
+        // spinning where it stood and may end up turned any way.
+        p.speed = 0;
+        p.boxed = false;
+        if (!o.opponent && o.halfX > 0) p.halfWidth = along = std::hypot(o.halfX, o.halfZ);
+      } else if (o.traffic) {
+        // By the rules it drives by: brakes while another vehicle is within its look-ahead
+        // (the race opponent is not one it sees), stops short for a cow or crossing car near
+        // its path, else eases back to its lane's speed.
         bool forward = o.targetSpeed >= 0;
-        float reach = forward ? 30.f : 60.f;
-        bool blocked = false, stops = false;
-        for (size_t j = 0; j < n && !stops; ++j) {
-          if (j == i) continue;
+        float reach = IACarController::lookAhead(forward);
+        Ahead ahead = Ahead::clear;
+        for (size_t j = 0; j < n && ahead != Ahead::crossing; ++j) {
+          if (j == i || obstacles_[j].opponent) continue;
           const Place& q = was[j];
           float gap = forward ? q.zMin - p.zMax : p.zMin - q.zMax;
           if (gap <= -0.5f || gap >= reach) continue;
           float dx = std::fabs(q.x - p.x);
-          // A cow or crossing car near its path stops it short; a vehicle ahead slows it.
-          if (obstacles_[j].crossing && dx < obstacles_[j].halfWidth + o.halfWidth + kCrossingReach) stops = true;
-          else if (dx < obstacles_[j].halfWidth) blocked = true;
+          if (obstacles_[j].crossing && dx < q.halfWidth + p.halfWidth + kCrossingReach) ahead = Ahead::crossing;
+          else if (dx < q.halfWidth) ahead = Ahead::vehicle;
         }
-        if (stops) p.speed *= std::max(0.f, 1.f - 20.f * h);
-        else if (blocked) p.speed *= std::max(0.f, 1.f - 2.f * h);
-        else p.speed += (o.targetSpeed - p.speed) * h;
-        Goal& g = goals_[i];
-        if (g.switchIn >= 0 && t > g.switchIn) {
-          std::swap(g.now, g.next);
-          g.switchIn = -1;
+        if (m.switchIn >= 0 && t > m.switchIn) {
+          std::swap(m.lane, m.nextLane);
+          m.switchIn = -1;
         }
+        float goalX = lanes_.laneCenter(m.lane);
+        // More than half-way into the new lane it takes that lane's speed.
+        if (float dx = std::fabs(p.x - goalX); dx > 0.01f && dx < edge) m.target = IACarController::cruiseSpeed(m.lane, mode_);
+        p.speed = IACarController::speedStep(p.speed, m.target, ahead, h);
         // A lane change into a lane taken beside it is called off.
-        if (std::fabs(p.x - g.now) > 0.1f) {
-          float len = p.zMax - p.zMin, zc = (p.zMin + p.zMax) * 0.5f;
+        if (std::fabs(p.x - goalX) > 0.1f) {
+          float len = p.zMax - p.zMin;
           for (size_t j = 0; j < n; ++j) {
-            if (j == i) continue;
+            if (j == i || obstacles_[j].opponent) continue;
             const Place& q = was[j];
-            if (std::fabs(q.x - g.now) < obstacles_[j].halfWidth && q.zMax > zc - 0.6f * len && q.zMin < zc + 0.9f * len) {
-              std::swap(g.now, g.next);
+            if (std::fabs(q.x - goalX) < q.halfWidth && q.zMax > zc - IACarController::cSideCheckBehind * len &&
+                q.zMin < zc + IACarController::cSideCheckAhead * len) {
+              std::swap(m.lane, m.nextLane);
+              goalX = lanes_.laneCenter(m.lane);
               break;
             }
           }
         }
-        p.x = moveTowards(p.x, g.now, lateral);
+        p.x = IACarController::laneChangeStep(p.x, goalX, h);
+      } else if (o.opponent) {
+        // It steers only round what is right ahead of it; otherwise its sideways speed dies
+        // away as the drive model has it, between the outer lane centres.
+        float input = m.rammed ? 0.f : opponentSteer(i, was[i]);
+        m.vx = drive::limitSideways(drive::steer(m.vx, p.x, input, o.handling, h), o.handling);
+        p.x += m.vx * h;
+        // Where exactly it steers is partly chance: the further ahead, the wider the strip it
+        // may be in.
+        if (!m.rammed) p.halfWidth = o.halfWidth + 0.5f * opponentSway * t * t;
+      } else if (o.loose) {
+        float yaw = m.yaw;
+        m.yaw += m.spin * h;
+        m.spin *= o.spinKeep;
+        m.vx *= o.keep;
+        p.speed *= o.keep;
+        p.x += m.vx * h;
+        if (o.halfX > 0) {
+          Extent e = larger(turned(o.halfX, o.halfZ, yaw), turned(o.halfX, o.halfZ, m.yaw));
+          // Turning fast, it sweeps everything within its corners.
+          p.boxed = std::fabs(m.yaw - yaw) < 0.05f;
+          if (std::fabs(m.yaw - yaw) > 0.5f) e.across = e.along = std::hypot(o.halfX, o.halfZ);
+          p.halfWidth = e.across;
+          p.yaw = m.yaw;
+          along = e.along;
+        }
       } else {
         p.x += o.sideSpeed * h;
       }
-      p.zMin += p.speed * h;
-      p.zMax += p.speed * h;
+      zc += p.speed * h;
+      p.zMin = zc - along;
+      p.zMax = zc + along;
       now[i] = p;
+    }
+    // The opponent runs into whatever it meets (it brakes only with a vehicle at its front
+    // wheel), somewhere in the step it moved.
+    for (size_t i = 0; i < n; ++i) {
+      if (!obstacles_[i].opponent || motion_[i].rammed) continue;
+      const Place& a = now[i];
+      float from = std::min(a.zMin, was[i].zMin);
+      for (size_t j = 0; j < n; ++j) {
+        const Obstacle& o = obstacles_[j];
+        if (j == i || o.crossing || o.hardOnly) continue;
+        Place& q = now[j];
+        // (By its forecast line: the strip it may stray into is for keeping clear of it.)
+        if (std::fabs(q.x - a.x) >= q.halfWidth + obstacles_[i].halfWidth || q.zMax <= from || q.zMin >= a.zMax) continue;
+        motion_[i].rammed = motion_[j].rammed = true;
+        now[i].speed = 0;
+        // Knocked spinning, it sweeps everything within its corners, from the start of the step.
+        if (o.halfX <= 0) continue;
+        float r = std::hypot(o.halfX, o.halfZ);
+        for (Place* at : {&was[j], &q}) {
+          float zc = (at->zMin + at->zMax) * 0.5f;
+          at->boxed = false;
+          at->halfWidth = r;
+          at->zMin = zc - r;
+          at->zMax = zc + r;
+        }
+      }
     }
   }
 }
@@ -244,7 +446,8 @@ void Autopilot::shortlist(const Rider& now, float decel, int steps) {
     float slowest = t < stop ? now.speed * t - 0.5f * decel * t * t : now.speed * stop * 0.5f;
     float fastest = now.speed * t + 0.5f * accel_ * t * (t + h);
     float top = now.speed + accel_ * t;
-    float lo = now.front + slowest - decel * h * t - kRiderLength - 1.f;
+    // (A touch counts from the start of the step: a step further back.)
+    float lo = now.front + slowest - decel * h * t - kRiderLength - 1.f - top * h;
     float hi = now.front + fastest + keepGap + std::max(headway, oncomingSeconds) * (top + 30.f);
     const Place* at = track_.data() + size_t(k) * n;
     for (size_t i = 0; i < n; ++i)
@@ -253,8 +456,51 @@ void Autopilot::shortlist(const Rider& now, float decel, int steps) {
   nearFrom_[size_t(steps) + 1] = near_.size();
 }
 
-Autopilot::Touch Autopilot::touch(const Rider& r, int k) const {
+namespace {
+// Narrows [lo, hi] (parts of a step, 0 to 1) to where a0 + (a1 - a0) t < c.
+void narrowBelow(float a0, float a1, float c, float& lo, float& hi) {
+  float d = a1 - a0;
+  if (std::fabs(d) < 1e-6f) {
+    if (a0 >= c) lo = 1, hi = 0;
+    return;
+  }
+  float t = (c - a0) / d;
+  if (d > 0) hi = std::min(hi, t);
+  else lo = std::max(lo, t);
+}
+}  // namespace
+
+bool Autopilot::passedThrough(const Rider& r, const Rider& last, const Place& q, const Place& was, float width) const {
+  // Not past it at the start of the step, past it at the end: were the two closer than `width`
+  // across while alongside in between? (Fast, the motorcycle covers more in a step than a
+  // vehicle standing across the road is deep.)
+  float lo = 0, hi = 1;
+  narrowBelow(was.zMin - last.front, q.zMin - r.front, kTouchMargin, lo, hi);
+  narrowBelow(last.front - kRiderLength - was.zMax - 1.f, r.front - kRiderLength - q.zMax - 1.f, 0, lo, hi);
+  narrowBelow(was.x - last.x, q.x - r.x, width, lo, hi);
+  narrowBelow(last.x - was.x, r.x - q.x, width, lo, hi);
+  return lo < hi;
+}
+
+bool Autopilot::overlapsTurnedBox(const Rider& r, const Place& q, const Obstacle& o) const {
+  // The motorcycle's box (with the touch margins) against the body's own box, on the four axes
+  // that can separate them.
+  float a = kRiderHalfWidth + kTouchMargin;
+  float b = (kRiderLength + 1.f + kTouchMargin) * 0.5f;
+  float rz = r.front - kRiderLength - 1.f + b;
+  float dx = q.x - r.x, dz = (q.zMin + q.zMax) * 0.5f - rz;
+  float c = std::cos(q.yaw), s = std::sin(q.yaw), ac = std::fabs(c), as = std::fabs(s);
+  if (std::fabs(dx) >= a + ac * o.halfX + as * o.halfZ) return false;
+  if (std::fabs(dz) >= b + as * o.halfX + ac * o.halfZ) return false;
+  // Its own across (c, -s) and along (s, c) axes.
+  if (std::fabs(dx * c - dz * s) >= o.halfX + a * ac + b * as) return false;
+  if (std::fabs(dx * s + dz * c) >= o.halfZ + a * as + b * ac) return false;
+  return true;
+}
+
+Autopilot::Touch Autopilot::touch(const Rider& r, const Rider& last, int k) const {
   const Place* at = track_.data() + size_t(k) * obstacles_.size();
+  const Place* was = at - obstacles_.size();
   Touch worst;
   for (size_t j = nearFrom_[size_t(k)]; j < nearFrom_[size_t(k) + 1]; ++j) {
     size_t i = near_[j];
@@ -263,23 +509,39 @@ Autopilot::Touch Autopilot::touch(const Rider& r, int k) const {
     float dx = std::fabs(q.x - r.x), ahead = q.zMin - r.front;
     float closing = std::max(r.speed - q.speed, 0.f);
     bool alongside = r.front - kRiderLength < q.zMax + 1.f;
-    if (!alongside) continue;
-    float bodies = o.halfWidth + kRiderHalfWidth;
+    float bodies = q.halfWidth + kRiderHalfWidth;
     bool real;
-    if (o.close) {
+    if (!alongside) {
+      if (last.front - kRiderLength >= was[i].zMax + 1.f) continue;
+      // (Within the margins already, only closer than now counts, as below.)
+      float width = bodies + kTouchMargin;
+      if (o.close) width = std::min(width, o.closeDx - 0.05f);
+      real = passedThrough(r, last, q, was[i], width);
+    } else if (o.close) {
       // Within the margins already: only getting closer than now is a touch, or every plan
       // (pulling away too) would look as bad.
       real = (dx < bodies + kTouchMargin && dx < o.closeDx - 0.05f) ||
              (dx < bodies && ahead < std::min(o.closeAhead - 0.1f, kTouchMargin));
     } else {
       real = dx < bodies + kTouchMargin && ahead < kTouchMargin;
+      // A wreck standing at an angle fills only part of its outline: a gap beside it counts.
+      if (real && q.boxed) real = overlapsTurnedBox(r, q, o);
     }
-    if (real) return {2, closing, 0};
-    if (o.close) continue;
+    if (real) {
+      // The opponent pushes the two motorcycles apart; anything else throws the rider.
+      if (!o.opponent) return {2, closing, 0, 0};
+      worst.push = r.x < q.x ? -1 : 1;
+      continue;
+    }
+    if (o.close || !alongside) continue;
     // Head on, the margin ahead is a fraction of a second of closing, and costs far more.
     bool headOn = q.speed < 0;
     float gap = keepGap + (headOn ? oncomingSeconds : headway) * closing;
-    if (dx < bodies + clearance_ && ahead < gap) worst = {1, closing, std::max(worst.cost, headOn ? headOnCost : squeezeCost)};
+    if (dx < bodies + clearance_ && ahead < gap) {
+      worst.level = 1;
+      worst.closing = closing;
+      worst.cost = std::max(worst.cost, headOn ? headOnCost : squeezeCost);
+    }
   }
   return worst;
 }
@@ -294,15 +556,23 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
   for (int k = 1; k <= steps; ++k) {
     float t = float(k) * h;
     if (t - h >= plan.switchAt) laneX = plan.then;
+    const Rider last = r;
     float input = steerInput(r.x, r.vx, laneX, lanes_);
     r.vx = drive::limitSideways(drive::steer(r.vx, r.x, input, handling, h), handling);
+    if (r.pushLeft > 0) {
+      // Pushed apart from the opponent: every frame of the push adds its unit of sideways speed
+      // on top of the limit.
+      float limit = drive::sideLimit(handling) + 1.f;
+      r.vx = std::clamp(r.vx + float(r.push) * h / frameDt_, -limit, limit);
+      r.pushLeft -= h;
+    }
     r.x += r.vx * h;
     float vertical = t - h < profile.switchAt ? profile.first : profile.then;
-    if (vertical > 0) r.speed += accel_ * h;
+    if (vertical > 0) r.speed = std::max(r.speed, std::min(r.speed + accel_ * h, topSpeed_));
     else if (vertical < 0) r.speed = std::max(r.speed - decel * h, 0.f);
     r.front += r.speed * h;
     if (r.x < ownSide) out.oncoming += h;
-    Touch touched = touch(r, k);
+    Touch touched = touch(r, last, k);
     if (touched.level == 2) {
       out.safe = false;
       out.hitAt = t;
@@ -311,6 +581,11 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
       return out;
     }
     if (touched.level == 1) out.squeezed += h * touched.cost;
+    if (touched.push != 0 && r.pushLeft <= 0) {
+      out.pushed = true;
+      r.push = touched.push;
+      r.pushLeft = drive::cPushWindow;
+    }
   }
   out.progress = r.front - start;
   // Where the plan ends, the motorcycle must still be able to brake behind what is ahead in its
@@ -319,7 +594,7 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
   float halfW = kRiderHalfWidth + clearance_;
   for (size_t i = 0; i < obstacles_.size(); ++i) {
     const Place& q = placeAt(steps, i);
-    if (std::fabs(q.x - r.x) >= obstacles_[i].halfWidth + halfW) continue;
+    if (std::fabs(q.x - r.x) >= q.halfWidth + halfW) continue;
     float free = q.zMin - r.front;
     if (free < 0) continue;
     float closing = r.speed - q.speed;
@@ -380,10 +655,24 @@ void Autopilot::drive(CarController& car) {
   // Slow, it may squeeze through narrower gaps.
   clearance_ = std::clamp(clearance * speed / 70.f, std::min(minClearance, clearance), clearance);
   float range = std::max(minLook, speed * horizon + speed * speed / (2.f * decel) + 30.f);
-  survey(p, std::min(range, 600.f));
+  mode_ = Configuration::Instance().getGameMode();
+  // (The controller knows the other motorcycle of a race.)
+  const CarController* opponent = mode_ == eGameMode::Race || mode_ == eGameMode::RaceT ? car._oponentCar.get() : nullptr;
+  survey(p, std::min(range, 600.f), opponent);
+  // Near the race opponent it rides no faster than opponentSpeed: which vehicle the opponent
+  // runs into, and where the wreck then spins, shows only a moment before, and at that speed
+  // there is still time to brake or steer clear.
+  topSpeed_ = 1e9f;
+  if (const Rigidbody* orb = opponent ? opponent->body() : nullptr) {
+    float c = orb->position().z - p.z;
+    if (c < opponentAhead && c > -opponentBehind) topSpeed_ = opponentSpeed;
+  }
   predict(planSteps());
 
-  Rider now{p.x, v.x, p.z + 1.f, speed};
+  // (A push under way carries on into every plan.)
+  int push = car._choquePlayerIA;
+  Rider now{p.x, v.x, p.z + 1.f, speed, push, push != 0 ? drive::cPushWindow - car.timerChoque : 0.f};
+  frameDt_ = std::max(dt, 1.f / 240.f);
   shortlist(now, decel, planSteps());
   float handlingForce = car.handling.handlingForce();
   float bestScore = 0;
@@ -400,6 +689,8 @@ void Autopilot::drive(CarController& car) {
     if (o.safe) {
       s = o.progress - o.squeezed + oncomingBonus * o.oncoming -
           laneCost * float(std::abs(first - here) + std::abs(then - first));
+      // (Touching the opponent throws no one off, but the push takes the steering away.)
+      if (o.pushed) s -= pushCost;
       // (Not for putting a change off: the sooner the way round, the more room is left.)
       if (first == target_ && then == target_) s += keepLaneBonus;
     } else {
@@ -429,6 +720,9 @@ void Autopilot::drive(CarController& car) {
   target_ = bestLane;
   // (Once the run is over only the braked plan was tried.)
   in.vertical = bestInput;
+  // At the speed limit full throttle means holding the speed; well over it, braking down to it.
+  if (speed > topSpeed_ + overSpeed) in.vertical = -1;
+  else if (in.vertical > 0 && speed >= topSpeed_) in.vertical = 0;
   in.horizontal = steerInput(p.x, v.x, centre(target_), lanes_);
 
   // Stopped behind a road closed by wrecks: nudge through at walking pace (a soft hit) rather

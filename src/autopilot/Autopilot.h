@@ -1,15 +1,22 @@
 // A driver for the player's motorcycle, so headless runs, demos and benchmarks ride themselves.
-// Each frame it surveys the road ahead once (traffic, road blocks, cows, crossing cars) and plays
-// it forward a few seconds by the rules traffic drives by (lane speeds, braking behind a vehicle,
-// stopping for cows and crossing cars, timed lane swaps, lane changes called off). Then it tries
-// plans: head for a lane, or for one lane and then another, with the throttle held, lifted
-// later, lifted now or braked. Each plan is played with the drive model's own steering and the
-// motorcycle's brake; a plan is safe when it touches nothing and ends where the motorcycle could
+// Each frame it surveys the road ahead once (traffic, road blocks, cows, crossing cars, knocked
+// vehicles, and in a race the opponent, from behind too) and plays it forward a few seconds by
+// the rules each drives by: traffic by its own rule functions (lane speeds, braking behind a
+// vehicle, stopping for cows and crossing cars, timed lane swaps, lane changes called off; it
+// does not see the race opponent), knocked vehicles by their drag as they slide and turn, the
+// opponent by its routine (full throttle, steering round the vehicle right ahead of it, on
+// average as its level chooses) and running into whatever it meets, which then spins where it
+// stood. Then it tries plans: head for a lane, or for one lane and then another, with the
+// throttle held, lifted later, lifted now or braked. Each plan is played with the drive model's
+// own steering and the motorcycle's brake, and a touch with the opponent pushes it aside as the
+// drive model does; a plan is safe when it touches nothing and ends where the motorcycle could
 // still brake behind whatever is ahead (or, in an oncoming lane, get out of its way). Margins
-// cost score rather than forbid a plan. It takes the safe plan that gets furthest, so it keeps
-// the throttle open while a safe way of braking later exists; with no safe plan, the latest and
-// gentlest touch. In two-way runs the oncoming lanes, which score, earn a small bonus. It writes
-// the same input holder the HUD writes and leaves the rpm cap alone.
+// and the push cost score rather than forbid a plan. It takes the safe plan that gets furthest,
+// so it keeps the throttle open while a safe way of braking later exists; with no safe plan,
+// the latest and gentlest touch. Near the race opponent it rides at a speed that leaves time
+// to see what the opponent knocks across the road. In two-way runs the oncoming lanes, which
+// score, earn a small bonus. It writes the same input holder the HUD writes and leaves the rpm
+// cap alone.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -19,9 +26,12 @@
 #include "motorcycle/CarController.h"
 #include "platform/Fields.h"
 #include "platform/physics/Physics.h"
+#include "core/Enums.h"
 #include "core/LaneGeometry.h"
 
 namespace sk {
+
+struct Bounds;
 
 class Autopilot : public Component, public CarDriver {
   SK_COMPONENT(Autopilot)
@@ -54,6 +64,19 @@ class Autopilot : public Component, public CarDriver {
   // oncoming vehicle than oncomingSeconds of closing this much.
   float squeezeCost = 180.f;
   float headOnCost = 1000.f;
+  // A plan that touches the race opponent costs this much: the push apart takes the steering
+  // away for a moment (more than any safe plan can lose).
+  float pushCost = 400.f;
+  // How far off its forecast line the opponent may turn up: as if steered this hard (units per
+  // second squared) from now on.
+  float opponentSway = 1.f;
+  // With the race opponent less than opponentAhead ahead or opponentBehind behind, it rides no
+  // faster than opponentSpeed (units per second), braking down to it when more than overSpeed
+  // over.
+  float opponentSpeed = 50.f;
+  float opponentAhead = 200.f;
+  float opponentBehind = 60.f;
+  float overSpeed = 5.f;
   // Held below this speed by the way ahead for this long, it rides on through.
   float stuckSpeed = 3.f;
   float stuckSeconds = 2.f;
@@ -65,6 +88,8 @@ class Autopilot : public Component, public CarDriver {
 
   // Deceleration (units per second squared) the motorcycle's brake gives at full input.
   static float brakeDecel(const CarController& car);
+  // How often (percent) the opponent's routine at `level` turns a freshly chosen side round.
+  static int reversePercent(eIALevel level);
 
   // The lane (0-based) the chosen plan heads for.
   int targetLane() const { return target_; }
@@ -79,18 +104,32 @@ class Autopilot : public Component, public CarDriver {
     // A driving traffic vehicle: keeps to its lane speed, brakes behind vehicles, changes lanes.
     bool traffic = false;
     float targetSpeed = 0;
-    float targetX = 0;
+    int lane = 0;                // lane number it is in or heading for
     float switchIn = -1;         // seconds to its next lane switch (-1: none due)
-    float switchX = 0;           // centre of the lane it then heads for
+    int switchLane = 0;          // lane it then heads for
     bool crossing = false;       // a cow or a crossing car: traffic stops for it
     bool hardOnly = false;       // part of a standing road block: every touch is a hard one
+    // The race opponent: rides on at full throttle, steering only round what is right ahead of
+    // it, and rams whatever it meets (traffic does not see it).
+    bool opponent = false;
+    float handling = 0;          // the opponent's, for how it steers
+    int reversePercent = 0;      // how often its level turns a chosen side round
+    bool car = false;            // tagged traffic: what the opponent looks out for
+    // A loose body (a knocked vehicle): slides and turns on, slowed by its drag.
+    bool loose = false;
+    float keep = 1, spinKeep = 1;  // share of its speed and of its turn rate kept per plan step
+    // Half its box across and along its own heading (0: not known, the bounds are used), its
+    // heading and turn rate about the vertical, in radians.
+    float halfX = 0, halfZ = 0, yaw = 0, spin = 0;
     bool close = false;          // already within the margins kept around the motorcycle
     float closeDx = 0, closeAhead = 0;  // how far across and ahead it then was
   };
   const std::vector<Obstacle>& obstacles() const { return obstacles_; }
-  // Where an obstacle is `step` plan steps from now.
+  // Where an obstacle is `step` plan steps from now, and how wide it then is.
   struct Place {
-    float x, zMin, zMax, speed;
+    float x, zMin, zMax, speed, halfWidth;
+    float yaw;   // heading, for a loose body's own box
+    bool boxed;  // a loose body whose own (turned) box is known: the bounds are only its outline
   };
   const Place& placeAt(int step, size_t obstacle) const { return track_[size_t(step) * obstacles_.size() + obstacle]; }
 
@@ -114,38 +153,63 @@ class Autopilot : public Component, public CarDriver {
     float progress = 0;   // road covered
     float squeezed = 0;   // cost of the time spent closer to things than the margins
     float oncoming = 0;   // seconds spent in oncoming lanes
+    bool pushed = false;  // touched the race opponent (and was pushed apart)
   };
   struct Rider {
     float x, vx, front, speed;
+    int push = 0;          // pushed apart from the opponent: -1 or +1 along x
+    float pushLeft = 0;    // seconds of the push still to come
   };
   struct Touch {
-    int level = 0;  // 0 clear, 1 inside the margins, 2 touching
+    int level = 0;  // 0 clear, 1 inside the margins, 2 touching something that throws the rider
     float closing = 0;
     float cost = 0;  // per second, inside the margins
+    int push = 0;    // touching the race opponent: the way it pushes the motorcycle
   };
-  // What lies on the road from a little behind `p` to `range` ahead, `roadW` wide.
-  void survey(Vec3 p, float range);
+  // What lies on the road from a little behind `p` to `range` ahead, and the race opponent.
+  void survey(Vec3 p, float range, const CarController* opponent);
+  void addOpponent(const CarController& opponent, Vec3 p, float range);
+  // The obstacle's figures common to everything seen: place, size, how close it already is.
+  void place(Obstacle& o, const Bounds& b, Vec3 p) const;
   Outcome play(Rider r, const Plan& plan, float handling, float decel, float ownSide) const;
   int planSteps() const { return std::max(1, int(std::ceil(horizon / planStep))); }
   // Plays the obstacles forward by the rules traffic drives by.
   void predict(int steps);
+  // The steering input the opponent gives at `at` (its place in the step before), on average.
+  float opponentSteer(size_t self, const Place& at) const;
   // For each plan step, the obstacles any plan could reach by then.
   void shortlist(const Rider& now, float decel, int steps);
   // How close the motorcycle is to anything at plan step k.
-  Touch touch(const Rider& r, int k) const;
+  Touch touch(const Rider& r, const Rider& last, int k) const;
+  // Whether the motorcycle at `r` touches the loose body `o`, at `q`, by its own turned box.
+  bool overlapsTurnedBox(const Rider& r, const Place& q, const Obstacle& o) const;
+  // Whether the motorcycle, from `last` to `r` in one step, came within `width` across of what
+  // moved from `was` to `q` while alongside it.
+  bool passedThrough(const Rider& r, const Rider& last, const Place& q, const Place& was, float width) const;
 
   std::vector<Obstacle> obstacles_;
   std::vector<RaycastHit> hits_;
   std::vector<Place> track_;
-  struct Goal {
-    float now, next, switchIn;
+  // What each obstacle is doing in the forecast: the lane a vehicle heads for, the one after
+  // its next switch and its cruising speed; a body's sideways speed, heading and turn rate; whether the opponent has
+  // run into it (or, for the opponent, into something).
+  struct Motion {
+    int lane, nextLane;
+    float switchIn, target;
+    float vx, yaw, spin;
+    bool rammed;
   };
-  std::vector<Goal> goals_;
+  std::vector<Motion> motion_;
+  eGameMode mode_ = eGameMode::OneWay;
+  Handle<CarController> opponent_;
   std::vector<uint16_t> near_;
   std::vector<size_t> nearFrom_;
   std::vector<Obstacle> lastObstacles_;  // the previous survey's, for how fast things move across
   LaneGeometry lanes_;
   float clearance_ = 0.85f;
+  float frameDt_ = 1.f / 60.f;
+  float topSpeed_ = 1e9f;
+
   int target_ = -1;
   float stuck_ = 0;
   // Acceleration at full throttle, learnt from the ride.

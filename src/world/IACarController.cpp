@@ -80,6 +80,29 @@ float IACarController::laneSpeedInitial(int lane) {
 
 float IACarController::brakeFactor(float k, float dt) { return std::max(0.f, 1.f - k * dt); }
 
+float IACarController::speedStep(float v, float target, Ahead ahead, float dt) {
+  switch (ahead) {
+    case Ahead::vehicle: return v * brakeFactor(2.f, dt);
+    // (An oncoming vehicle, whose speed is negative, keeps it.)
+    case Ahead::crossing: return v > 0 ? v * brakeFactor(20.f, dt) : v;
+    case Ahead::clear: break;
+  }
+  return v + (target - v) * dt;
+}
+
+bool IACarController::drivesForward(int lane, eGameMode mode) {
+  return !(mode == eGameMode::TwoWay && (lane == 1 || lane == 2));
+}
+
+float IACarController::cruiseSpeed(int lane, eGameMode mode) {
+  float v = laneSpeed(lane);
+  return drivesForward(lane, mode) ? v : -0.5f * v;
+}
+
+float IACarController::laneChangeStep(float x, float targetX, float dt) {
+  return moveTowards(x, targetX, cLaneChangeSpeed * dt);
+}
+
 void IACarController::awake() {
   _game = findRun(engine());
   _gameMode = Configuration::Instance().getGameMode();
@@ -200,14 +223,9 @@ float IACarController::secondsToLaneChange() const {
 }
 
 void IACarController::applyLaneRule(float& target) {
-  target = laneSpeed(_numeroCarril);
-  if (_gameMode == eGameMode::TwoWay && (_numeroCarril == 1 || _numeroCarril == 2)) {
-    _forward = false;
-    _angulo = 180;
-    target *= -0.5f;
-  } else {
-    _forward = true;
-  }
+  target = cruiseSpeed(_numeroCarril, _gameMode);
+  _forward = drivesForward(_numeroCarril, _gameMode);
+  if (!_forward) _angulo = 180;
 }
 
 void IACarController::setVelocity() { applyLaneRule(_targetVelocity); }
@@ -292,7 +310,7 @@ void IACarController::fixedUpdate() {
 void IACarController::moveCar(float dt) {
   Vec3 p = transform().position();
   float z = p.z + velocity * dt;
-  float x = moveTowards(p.x, _targetPosX, cLaneChangeSpeed * dt);
+  float x = laneChangeStep(p.x, _targetPosX, dt);
   transform().setPositionAndRotation({x, 0.1f, z}, Quat::euler(0, _angulo, 0));
 }
 
@@ -314,21 +332,17 @@ void IACarController::frameStep(float dt) {
       if (dx < lanes_.laneWidth() * 0.5f) setVelocity();
     }
     if (detectForwardCars()) {
-      if (!transversaldetect) {
-        velocity *= brakeFactor(2.f, dt);
-      } else if (velocity > 0) {
-        velocity *= brakeFactor(20.f, dt);
-        transversaldetect = false;
-      }
+      // A crossing car seen ahead brakes hard once; oncoming traffic keeps the sighting.
+      Ahead ahead = transversaldetect ? Ahead::crossing : Ahead::vehicle;
+      if (transversaldetect && velocity > 0) transversaldetect = false;
+      velocity = speedStep(velocity, _targetVelocity, ahead, dt);
       _ligthsBrakeEnabled = true;
     } else if (detectCows()) {
-      if (velocity > 0) {
-        velocity *= brakeFactor(20.f, dt);
-        transversaldetect = false;
-      }
+      if (velocity > 0) transversaldetect = false;
+      velocity = speedStep(velocity, _targetVelocity, Ahead::crossing, dt);
       _ligthsBrakeEnabled = true;
     } else {
-      velocity += (_targetVelocity - velocity) * dt;
+      velocity = speedStep(velocity, _targetVelocity, Ahead::clear, dt);
     }
     // A lane change into a taken lane is called off: back to the lane it came from.
     if (detectSideCars()) cambiarCarril();
@@ -377,7 +391,7 @@ bool IACarController::detectForwardCars() {
     }
   };
   scan(Ray{{p.x, 4.f, zr}, {0, -1, 0}}, 4.f, m_mask);
-  scan(Ray{{p.x, 0.5f, zr}, {0, 0, dir}}, _forward ? L + 30.f : L + 60.f, kAllLayers);
+  scan(Ray{{p.x, 0.5f, zr}, {0, 0, dir}}, L + lookAhead(_forward), kAllLayers);
   return found;
 }
 
@@ -387,7 +401,7 @@ bool IACarController::detectCows() {
   float zr = _forward ? p.z - L * 0.5f : p.z + L * 0.5f;
   float zf = _forward ? zr + L : zr - L;
   Vec3 d{0, 0, _forward ? 1.f : -1.f};
-  float R = _forward ? 30.f : 60.f;
+  float R = lookAhead(_forward);
   auto cowOrRider = [&](const Ray& ray, float len) {
     Physics::raycastAll(ray, hits_, len, kAllLayers, kSolidOnly);
     for (const RaycastHit& h : hits_) {
@@ -432,7 +446,7 @@ bool IACarController::detectSideCars() {
   float s = std::fabs(p.x - c);
   if (s <= 0.1f) return false;
   float L = length();
-  float z0 = p.z - 0.6f * L;
+  float z0 = p.z - cSideCheckBehind * L;
   auto anyOther = [&](const Ray& ray, float len) {
     Physics::raycastAll(ray, hits_, len, m_mask, kSolidOnly);
     for (const RaycastHit& h : hits_)
@@ -440,7 +454,7 @@ bool IACarController::detectSideCars() {
     return false;
   };
   if (anyOther(Ray{{p.x, 0.5f, z0}, {p.x < c ? 1.f : -1.f, 0, 0}}, s)) return true;
-  return anyOther(Ray{{c, 0.5f, z0}, {0, 0, 1}}, 1.5f * L);
+  return anyOther(Ray{{c, 0.5f, z0}, {0, 0, 1}}, (cSideCheckBehind + cSideCheckAhead) * L);
 }
 
 // ---- lights and sound ----

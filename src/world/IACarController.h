@@ -63,6 +63,26 @@ class IACarController : public Component, public TrafficVehicle {
   // Braking: speed x (1 - k dt), never below 0 however long the frame.
   static float brakeFactor(float k, float dt);
 
+  // The driving rules as pure functions of the vehicle's state: the vehicle drives by them and
+  // the rider's autopilot plays traffic forward by them, so the forecast cannot drift from them.
+  // What the look-ahead found: nothing, a vehicle or the rider (gentle braking), a crossing car
+  // or a cow (hard braking, forward traffic only).
+  enum class Ahead { clear, vehicle, crossing };
+  // Speed after one frame of `dt` with `ahead` in front; clear, it eases towards the cruising speed.
+  static float speedStep(float velocity, float targetVelocity, Ahead ahead, float dt);
+  // Cruising speed (signed along +z) of a vehicle in `lane` in game mode `mode`.
+  static float cruiseSpeed(int lane, eGameMode mode);
+  // Whether a vehicle in `lane` drives with the rider in game mode `mode`.
+  static bool drivesForward(int lane, eGameMode mode);
+  // How far beyond its own length the look-ahead reaches.
+  static float lookAhead(bool forward) { return forward ? 30.f : 60.f; }
+  // x after one physics step of `dt` of a lane change towards `targetX`.
+  static float laneChangeStep(float x, float targetX, float dt);
+  // A lane change is called off when something is in the target lane from this far behind the
+  // vehicle's centre (times its length) to sideCheckAhead in front.
+  static constexpr float cSideCheckBehind = 0.6f;
+  static constexpr float cSideCheckAhead = 0.9f;
+
   void awake() override;
   void fixedUpdate() override;
   void update() override;

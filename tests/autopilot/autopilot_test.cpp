@@ -38,6 +38,7 @@ class RaceAutopilot : public ::testing::Test {
     auto* rb = o->addComponent<Rigidbody>();
     rb->isKinematic = true;
     rb->setVelocity({0, 0, speed});
+    riding.emplace_back(rb, Vec3{0, 0, speed});
     auto* c = o->addComponent<CarController>();
     c->setEnabled(false);
     c->_game = game;
@@ -76,13 +77,51 @@ class RaceAutopilot : public ::testing::Test {
     box->center = {0, 0.75f, 0};
     return o;
   }
-  // One frame of the world, then the autopilot's decision for `car`.
+  // One frame of the world (the kinematic motorcycles keep the speeds they were given), then
+  // the autopilot's decision for `car`.
   void decide(CarController* car) {
-    engine.frame(kFrame);
+    frame();
     pilot->drive(*car);
   }
+  void frame() {
+    engine.frame(kFrame);
+    for (auto& [body, v] : riding) body->setVelocity(v);
+  }
+  std::vector<std::pair<Rigidbody*, Vec3>> riding;
+  // The race opponent (level `level`) at (x, z) riding at `speed` (and `side` across), known to
+  // the player's motorcycle `car` as its controller knows it in a race.
+  CarController* opponent(CarController* car, float x, float z, float speed, float side = 0,
+                          eIALevel level = eIALevel::Extreme) {
+    Configuration::Instance().setGameMode(eGameMode::Race);
+    GameObject* o = engine.createObject("IACarRace");
+    o->tag = "IACarRace";
+    o->transform().setPosition({x, 0.1f, z});
+    auto* rb = o->addComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->setVelocity({side, 0, speed});
+    riding.emplace_back(rb, Vec3{side, 0, speed});
+    auto* box = o->addComponent<BoxCollider>();
+    box->size = {0.6f, 1.4f, 1.8f};
+    box->center = {0, 0.7f, 0};
+    auto* c = o->addComponent<CarController>();
+    c->setEnabled(false);
+    c->_collider = box;
+    c->_IALevel = level;
+    c->handling._handlingForce = 5;
+    car->_oponentCar = c;
+    return c;
+  }
+  // A traffic vehicle knocked loose by a motorcycle, sliding and turning.
+  IACarController* wreck(int lane, float z, Vec3 velocity, float spin) {
+    IACarController* c = traffic(lane, z, lane, 0);
+    c->setCollision();
+    auto* rb = c->gameObject().getComponent<Rigidbody>();
+    rb->setVelocity(velocity);
+    rb->setAngularVelocity({0, spin, 0});
+    return c;
+  }
   // Where the last survey's obstacle nearest to (x, z) is `seconds` from now.
-  Vec3 predicted(float x, float z, float seconds) {
+  const Autopilot::Place& forecast(float x, float z, float seconds) {
     const auto& obstacles = pilot->obstacles();
     size_t best = 0;
     float bestD = 1e9f;
@@ -91,7 +130,11 @@ class RaceAutopilot : public ::testing::Test {
       if (d < bestD) bestD = d, best = i;
     }
     EXPECT_LT(bestD, 1.f) << "nothing surveyed at " << x << ", " << z;
-    const auto& at = pilot->placeAt(int(std::lround(seconds / pilot->planStep)), best);
+    return pilot->placeAt(int(std::lround(seconds / pilot->planStep)), best);
+  }
+  // The same as (x, speed, z).
+  Vec3 predicted(float x, float z, float seconds) {
+    const auto& at = forecast(x, z, seconds);
     return {at.x, at.speed, (at.zMin + at.zMax) * 0.5f};
   }
   Engine engine{SK_CONTENT_DIR};
@@ -118,7 +161,7 @@ TEST_F(RaceAutopilot, AStandingVehicleAheadSendsItToAFreeLaneAtFullThrottle) {
   EXPECT_EQ(car->inputer.vertical, 1.f);
 }
 
-TEST_F(RaceAutopilot, BoxedInItBrakesAndItIgnoresTheRaceOpponent) {
+TEST_F(RaceAutopilot, BoxedInItBrakes) {
   CarController* car = bike(1, 40);
   vehicle(1, 115);
   vehicle(0, 100);  // beside on both sides
@@ -126,11 +169,109 @@ TEST_F(RaceAutopilot, BoxedInItBrakesAndItIgnoresTheRaceOpponent) {
   decide(car);
   EXPECT_EQ(pilot->targetLane(), 1);
   EXPECT_EQ(car->inputer.vertical, -1.f);
+}
 
+// Level basic, seed 7: at 133 KPH in the middle lane, a taxi ahead pulling into the right-hand
+// lane and the opponent riding level with it on the left. Blind to the opponent, the autopilot
+// steered left into it, and the push apart threw the motorcycle into the taxi.
+TEST_F(RaceAutopilot, ItDoesNotSteerIntoTheOpponentRidingBesideIt) {
+  CarController* car = bike(2, 66.5f);
+  traffic(2, 145, 3, 24.6f);
+  opponent(car, 3.f, 100, 66.5f, 1.f, eIALevel::Basic);
+  decide(car);
+  EXPECT_GE(pilot->targetLane(), 2);
+  EXPECT_GE(car->inputer.horizontal, 0.f);
+  EXPECT_LT(car->inputer.vertical, 1.f);
+}
+
+TEST_F(RaceAutopilot, ItDropsBackRatherThanBePushedIntoTheVehicleBeside) {
+  // Riding on, the opponent drifting in from the left touches it and the push apart throws it
+  // into the vehicle on its right; dropping back, nothing touches it.
+  CarController* car = bike(1, 50);
+  opponent(car, 1.3f, 100.5f, 50, 4);
+  traffic(2, 100, 2, 50);
+  decide(car);
+  EXPECT_EQ(car->inputer.vertical, -1.f);
+}
+
+TEST_F(RaceAutopilot, TheOpponentIsPlayedForwardByItsRoutineAndRunsIntoWhatItMeets) {
+  CarController* car = bike(3, 40);
+  // In line with a slower vehicle it does not brake for: it runs into it and both stop there,
+  // the vehicle knocked spinning. Traffic does not see it coming, so the vehicle drives on until
+  // then.
+  opponent(car, 3.75f, 110, 60);
+  traffic(1, 150, 1, 20);
+  decide(car);
+  EXPECT_NEAR(predicted(3.75f, 150, 0.5f).y, 20.f, 0.5f);
+  EXPECT_LT(predicted(3.75f, 110, 2).y, 1.f);
+  const Autopilot::Place& knocked = forecast(3.75f, 150, 2);
+  EXPECT_LT(knocked.speed, 1.f);
+  EXPECT_GT(knocked.halfWidth, 2.f);  // as far as its corners reach
+
+  // With the lane clear it rides on at its speed, and it steers round the vehicle right ahead
+  // of it (an extreme opponent keeps the side it chose, here the free lane to its right).
   CarController* other = bike(3, 40);
-  vehicle(3, 110, "IACarRace");
-  decide(other);
-  EXPECT_EQ(other->inputer.vertical, 1.f);
+  other->transform().setPosition({8.75f, 0.1f, 1100});
+  opponent(other, 3.75f, 1110, 60);
+  vehicle(1, 1150);
+  vehicle(0, 1150);
+  frame();
+  other->body()->setVelocity({0, 0, 40});
+  pilot->drive(*other);
+  EXPECT_GT(predicted(3.75f, 1110, 0.5f).x, 3.9f);
+
+  // Just ahead of a vehicle, it is not braked for: traffic does not look out for it.
+  CarController* third = bike(3, 40);
+  third->transform().setPosition({8.75f, 0.1f, 2100});
+  traffic(1, 2150, 1, 20);
+  opponent(third, 3.75f, 2165, 25);
+  frame();
+  third->body()->setVelocity({0, 0, 40});
+  pilot->drive(*third);
+  EXPECT_NEAR(predicted(3.75f, 2150, 1).y, 20.f, 0.5f);
+}
+
+TEST_F(RaceAutopilot, AKnockedVehicleSlowsByItsDragAndTurnsAsItSpins) {
+  CarController* car = bike(3, 40);
+  wreck(1, 160, {0, 0, 10}, 3);
+  decide(car);
+  EXPECT_LT(predicted(3.75f, 160, 1).y, 0.5f);
+  // Turned, it stands wider across the road than a vehicle in its lane.
+  EXPECT_GT(forecast(3.75f, 160, 2).halfWidth, 1.5f);
+}
+
+TEST_F(RaceAutopilot, AVehicleStandingAcrossTheRoadIsNotRiddenThroughBetweenTwoSteps) {
+  // Fast, the motorcycle covers more in a plan step than a bus standing across the road is
+  // deep: wherever the bus stands, every way on meets it, so it brakes.
+  for (int i = 0; i < 10; ++i) {
+    float z = 1000.f * float(i + 1);
+    CarController* car = bike(3, 85);
+    car->transform().setPosition({8.75f, 0.1f, z});
+    GameObject* bus = vehicle(2, 0);
+    bus->getComponent<BoxCollider>()->size = {2.3f, 3.2f, 11.5f};
+    bus->transform().setPosition({5.f, 0.1f, z + 80 + float(i)});
+    bus->transform().setEulerAngles({0, 90, 0});
+    decide(car);
+    EXPECT_EQ(car->inputer.vertical, -1.f) << i;
+  }
+}
+
+TEST_F(RaceAutopilot, NearTheOpponentItRidesAtTheRaceSpeed) {
+  struct Case {
+    float gap;       // opponent z minus the motorcycle's
+    float vertical;  // on an open road at 60 units/s
+  };
+  for (Case c : {Case{150, -1}, Case{-40, -1}, Case{-100, 1}, Case{300, 1}}) {
+    CarController* car = bike(3, 60);
+    car->transform().setPosition({8.75f, 0.1f, 100 + 2000 * c.gap / 100.f + 5000});
+    float z = car->transform().position().z;
+    opponent(car, 1.25f, z + c.gap, 60);
+    frame();
+    car->body()->setVelocity({0, 0, 60});
+    pilot->drive(*car);
+    EXPECT_EQ(car->inputer.vertical, c.vertical) << c.gap;
+    EXPECT_EQ(pilot->targetLane(), 3) << c.gap;
+  }
 }
 
 TEST_F(RaceAutopilot, ItPlansAcrossSeveralLanesToTheOneThatStaysFree) {
