@@ -1,9 +1,10 @@
 #include "CommandLine.h"
 
-#include <cerrno>
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
+#include "core/Names.h"
 #include "core/Version.h"
 
 namespace sk {
@@ -11,19 +12,22 @@ namespace sk {
 std::string usageText() {
   return std::string(gameVersion()) + "\nUsage: skarnorid [options]\n"
          "  --headless             run without a window (fixed frame time, null renderer and audio)\n"
-         "  --scene NAME           scene to start in (default: the start-up scene)\n"
+         "  --scene NAME           scene to start in (default: the start-up scene, or the ride with\n"
+         "                         --mode, --level, --night or --autopilot)\n"
          "  --mode MODE            oneway | twoway | race | racet\n"
          "  --level LEVEL          race opponent: basic | medium | hard | extreme\n"
          "  --night                ride at night\n"
          "  --autopilot            the player's motorcycle rides itself (demos, benchmarks)\n"
          "  --seconds N            run N seconds, then quit\n"
          "  --seed N               seed the random source, so a run repeats frame by frame\n"
-         "  --input FILE           scripted input (timed touches, back key, tilt, pause, resume)\n"
+         "  --input FILE           scripted input (timed touches, taps on named buttons, keys, back,\n"
+         "                         tilt, pause, resume)\n"
          "  --data-dir DIR         where preferences and the inventory live\n"
          "  --content DIR          game data folder (default: the one built in)\n"
          "  --report FILE          write a JSON report of the run when the program ends\n"
          "  --screenshot FILE      write the last frame as a PNG (headless runs render it offscreen)\n"
          "  --fullscreen           open the window full screen (F11 toggles, F12 takes a screenshot)\n"
+         "  --size WxH             window and screenshot size in pixels (default 1280x720)\n"
          "  --verbose              print every log line (the log file in the data folder has them all)\n"
          "  --bind CONTROL=KEYS    remap and remember a control's keys (Accelerate=Up,W; controls:\n"
          "                         Accelerate Brake Left Right Nitro Horn Pause Camera Back TiltLeft TiltRight)\n"
@@ -34,23 +38,27 @@ std::string usageText() {
 }
 
 namespace {
+// Plain decimal text only ("2.5", "30", "1e3"): no hexadecimal, no blanks, no "inf".
 bool parseNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return false;
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
 bool parseUnsigned(const std::string& s, unsigned long long& out) {
-  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-  if (errno != 0 || end != s.c_str() + s.size()) return false;
+  if (s.empty() || !std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+  unsigned long long v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
   out = v;
   return true;
+}
+// CONTROL=INPUTS with both sides given.
+bool isBinding(const std::string& s) {
+  size_t eq = s.find('=');
+  return eq != std::string::npos && eq > 0 && eq + 1 < s.size();
 }
 int indexOf(const std::string& s, std::initializer_list<const char*> names) {
   int i = 0;
@@ -115,8 +123,18 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.screenshotFile = v;
     } else if (a == "--bind" || a == "--bind-pad") {
-      if (!value(v) || v.find('=') == std::string::npos) return fail(a + " needs CONTROL=KEYS, as in Accelerate=Up,W");
+      if (!value(v) || !isBinding(v))
+        return fail(a + (a == "--bind" ? " needs CONTROL=KEYS, as in Accelerate=Up,W" : " needs CONTROL=INPUTS, as in Nitro=b,righttrigger"));
       (a == "--bind" ? o.keyBinds : o.padBinds).push_back(v);
+    } else if (a == "--size") {
+      unsigned long long w = 0, h = 0;
+      size_t x = std::string::npos;
+      if (value(v)) x = v.find('x');
+      if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) || !parseUnsigned(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 16384 || h > 16384)
+        return fail("--size needs WIDTHxHEIGHT in pixels, as in 800x600 (64 to 16384 each)");
+      o.width = int(w);
+      o.height = int(h);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--verbose") {
@@ -132,6 +150,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
     }
   }
   return {};
+}
+
+std::string startScene(const Options& o) {
+  if (!o.scene.empty()) return o.scene;
+  if (o.mode || o.level || o.night || o.autopilot) return o.night ? sceneNames::kInGameNight : sceneNames::kInGame;
+  return sceneNames::kFirst;
 }
 
 }  // namespace sk

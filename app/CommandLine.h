@@ -21,6 +21,7 @@ struct Options {
   std::string contentDir;
   std::string screenshotFile;  // PNG of the last frame (offscreen when headless)
   bool fullscreen = false;
+  int width = 1280, height = 720;  // the window (and an offscreen screenshot)
   bool verbose = false;  // every log line on the console too, not only in the log file
   std::vector<std::string> keyBinds;  // "Accelerate=Up,W", stored in the preferences
   std::vector<std::string> padBinds;  // "Nitro=b,rightshoulder"
@@ -34,6 +35,9 @@ struct ParseResult {
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args, Options& out);
+// The scene a run of these options starts in: --scene; else the riding scene when a ride was
+// asked for (--mode, --level, --night, --autopilot); else the first scene of the game.
+std::string startScene(const Options& o);
 std::string usageText();
 
 }  // namespace sk

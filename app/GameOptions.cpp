@@ -5,14 +5,18 @@
 #include "platform/Log.h"
 #include "core/Configuration.h"
 #include "core/Enums.h"
+#include "core/Names.h"
 
 namespace sk {
 
 // The command line stands in for the menus: it writes the same choices into the settings.
 void applyGameOptions(const Options& o, Engine& e) {
-  // First launch: in-game music starts on (the start-up scene's first-launch defaults do the
-  // same when the game starts there).
-  if (!e.prefs().hasKey(Configuration::kMusicInGame)) e.prefs().setInt(Configuration::kMusicInGame, 1);
+  // First launch straight into a scene: in-game music starts on, as the first scene's
+  // first-launch defaults would have made it. Preferences that could not be read are not a
+  // first launch.
+  if (startScene(o) != sceneNames::kFirst && e.prefs().persistent() &&
+      !e.prefs().hasKey(Configuration::kMusicInGame))
+    e.prefs().setInt(Configuration::kMusicInGame, 1);
   Configuration& cfg = Configuration::Instance();
   if (o.mode) cfg.setGameMode(eGameMode(*o.mode));
   if (o.level) cfg.setRaceModeDifficult(eIALevel(*o.level));

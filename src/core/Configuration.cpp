@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/Links.h"
+#include "core/Names.h"
+#include "core/SceneRequest.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -62,6 +64,13 @@ int storedChoice(Prefs& p, const char* key, int def, int lo, int hi) {
 }
 }  // namespace
 
+bool Configuration::isInputScheme(sInputMode m) {
+  using M = eInputMode;
+  return (m.turnMode == M::turnTouchButton && m.accelerateMode == M::accelerateTouchButton) ||
+         (m.turnMode == M::turnAccelerometer && m.accelerateMode == M::accelerateTouchArea) ||
+         (m.turnMode == M::turnTouchArea && m.accelerateMode == M::accelerateAutomatic);
+}
+
 void Configuration::loadData() {
   Prefs& p = prefs();
   _inputMode.turnMode = eInputMode(storedChoice(p, kTurnMode, int(eInputMode::turnTouchButton),
@@ -69,6 +78,11 @@ void Configuration::loadData() {
   _inputMode.accelerateMode =
       eInputMode(storedChoice(p, kAccelerationMode, int(eInputMode::accelerateTouchButton),
                               int(eInputMode::accelerateTouchButton), int(eInputMode::accelerateTouchArea)));
+  if (!isInputScheme(_inputMode)) {
+    log::warning("settings: the stored input scheme (" + std::to_string(int(_inputMode.turnMode)) + ", " +
+                 std::to_string(int(_inputMode.accelerateMode)) + ") is none of the three; using the on-screen buttons");
+    _inputMode = sInputMode{};
+  }
   _score = p.getFloat(kScore, 0);
   _playerCarType = ePlayerCarType(storedChoice(p, kPlayerCar, int(ePlayerCarType::MotoDucati900),
                                                int(ePlayerCarType::MotoDucati), int(ePlayerCarType::MotoHarley)));
@@ -113,9 +127,13 @@ void Configuration::setPlayerCarType(ePlayerCarType pType) {
   prefs().setInt(kPlayerCar, int(pType));
 }
 void Configuration::setIndexCarSelected(int pType) { prefs().setInt(kIndexCarSelection, pType); }
-int Configuration::getIndexCarSelect() const { return prefs().getInt(kIndexCarSelection, 0); }
+int Configuration::getIndexCarSelect() const {
+  return storedChoice(prefs(), kIndexCarSelection, 0, 0, int(ePlayerCarType::MaxCars) - 1);
+}
 int Configuration::getPlayerCarColor(ePlayerCarType pType) const {
-  return prefs().getInt(kPlayerCarColor + std::to_string(int(pType)), 0);
+  // How many paints a motorcycle has is its own; the screens and the motorcycle check the top.
+  std::string key = kPlayerCarColor + std::to_string(int(pType));
+  return storedChoice(prefs(), key.c_str(), 0, 0, kMaxStoredIndex);
 }
 void Configuration::setPlayerCarColor(ePlayerCarType pType, int IdColor) {
   prefs().setInt(kPlayerCarColor + std::to_string(int(pType)), IdColor);
@@ -126,18 +144,26 @@ void Configuration::setPlayerConductorType(ePlayerConductorType pType) {
   prefs().setInt(kPlayerConductor, int(pType));
 }
 void Configuration::setIndexConductorSelected(int pType) { prefs().setInt(kIndexConductorSelection, pType); }
-int Configuration::getIndexConductorSelect() const { return prefs().getInt(kIndexConductorSelection, 0); }
-int Configuration::getIndexPlayerSelect() const { return prefs().getInt(kIndexPlayerSelection, 0); }
+int Configuration::getIndexConductorSelect() const {
+  return storedChoice(prefs(), kIndexConductorSelection, 0, 0, int(ePlayerConductorType::GhostPumpkin));
+}
+int Configuration::getIndexPlayerSelect() const {
+  return storedChoice(prefs(), kIndexPlayerSelection, 0, 0, int(ePlayerConductorType::GhostPumpkin));
+}
 int Configuration::getPlayerConductorColor(ePlayerConductorType pType) const {
-  return prefs().getInt(kPlayerConductorColor + std::to_string(int(pType)), 0);
+  std::string key = kPlayerConductorColor + std::to_string(int(pType));
+  return storedChoice(prefs(), key.c_str(), 0, 0, kMaxStoredIndex);
 }
 void Configuration::setPlayerConductorColor(ePlayerConductorType pType, int IdColor) {
   prefs().setInt(kPlayerConductorColor + std::to_string(int(pType)), IdColor);
 }
 
-int Configuration::getLevelTournament() const { return prefs().getInt(kLevelTournament, 1); }
+int Configuration::getLevelTournament() const {
+  return storedChoice(prefs(), kLevelTournament, 1, 1, kMaxLevelTournament);
+}
 void Configuration::setNextLevelTournament() {
-  int level = getLevelTournament();
+  // The stored value as it is: a damaged one past the top is left alone (and reads as level 1).
+  int level = prefs().getInt(kLevelTournament, 1);
   if (level < kMaxLevelTournament) prefs().setInt(kLevelTournament, level + 1);
 }
 
@@ -177,12 +203,12 @@ float Configuration::getScaleXFactor() const {
 bool Configuration::getLoginLeaderboardShowed() const { return prefs().getInt(kLoginLeaderboardShowed, 0) == 1; }
 void Configuration::setLoginLeaderboardShowed() { prefs().setInt(kLoginLeaderboardShowed, 1); }
 
-std::string Configuration::getRideSceneName() const { return _nightMode ? "SceneInGameNight" : "SceneInGame"; }
+std::string Configuration::getRideSceneName() const { return _nightMode ? sceneNames::kInGameNight : sceneNames::kInGame; }
 
 void Configuration::loadIngame() {
   Engine* e = Engine::current();
   if (!e) return;
-  e->loadScene(getInputSelectionShowed() ? getRideSceneName() : "SceneInputSelection");
+  scenes::request(*e, getInputSelectionShowed() ? getRideSceneName() : std::string(sceneNames::kInputSelection));
 }
 
 bool Configuration::offerDue(const Offer& o) {
@@ -216,7 +242,7 @@ bool Configuration::getShowFullVersion() {
 }
 
 std::string Configuration::GetSceneWorkShopString() const {
-  return remoteInt("HalloweenEnabled", 0) == 1 ? "SceneWorkShopHalloween" : "SceneWorkShop";
+  return remoteInt("HalloweenEnabled", 0) == 1 ? sceneNames::kWorkShopHalloween : sceneNames::kWorkShop;
 }
 
 std::chrono::seconds Configuration::PlayedTime() const {

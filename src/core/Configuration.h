@@ -32,6 +32,8 @@ class Configuration {
   float getCoeficienteUpgrade(ePlayerCarType _carType) const;
 
   sInputMode getInputMode() const { return _inputMode; }
+  // One of the three schemes the screens offer (a stored pair that is none reads as the default).
+  static bool isInputScheme(sInputMode m);
   void setAccelerationMode(eInputMode pMode);
   void setTurnMode(eInputMode pMode);
 
@@ -136,6 +138,8 @@ class Configuration {
 
   // The highest tournament level.
   static constexpr int kMaxLevelTournament = 28;
+  // No stored paint or selection index reaches this: a larger one is damage, read as 0.
+  static constexpr int kMaxStoredIndex = 255;
 
  private:
   Configuration();

@@ -25,4 +25,16 @@ const char* toString(eGameMode m) {
   return "unknown";
 }
 
+const char* toString(eInputMode m) {
+  switch (m) {
+    case eInputMode::turnTouchButton: return "turnTouchButton";
+    case eInputMode::turnAccelerometer: return "turnAccelerometer";
+    case eInputMode::turnTouchArea: return "turnTouchArea";
+    case eInputMode::accelerateTouchButton: return "accelerateTouchButton";
+    case eInputMode::accelerateAutomatic: return "accelerateAutomatic";
+    case eInputMode::accelerateTouchArea: return "accelerateTouchArea";
+  }
+  return "unknown";
+}
+
 }  // namespace sk

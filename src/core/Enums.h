@@ -91,5 +91,7 @@ struct sInputMode {
 // Names for logs and the run report.
 const char* toString(eGameState s);
 const char* toString(eGameMode m);
+// The value's own name ("turnTouchButton"), as the analytics events carry it.
+const char* toString(eInputMode m);
 
 }  // namespace sk

@@ -21,6 +21,9 @@ inline constexpr const char* kVdAds = "VdAds";
 inline constexpr const char* kFps = "FPS";
 inline constexpr const char* kDistanceToCheckBar = "DistanceToCheckBar";
 inline constexpr const char* kGarageNew = "garage new";
+inline constexpr const char* kMain = "Main";
+inline constexpr const char* kShowroomCamera = "Camera";
+inline constexpr const char* kCrossPromotionManager = "CrossPromotionManager";
 // Made by the code.
 inline constexpr const char* kIACarPool = "IACarPool";
 inline constexpr const char* kIACarRace = "IACarRace";
@@ -31,6 +34,29 @@ inline constexpr const char* kTransversalCar = "Transversal Car";
 inline constexpr const char* kHip = "hip";
 
 }  // namespace sk::names
+
+// The scenes the screens load by name.
+namespace sk::sceneNames {
+
+inline constexpr const char* kFirst = "ScenePreLoading";
+inline constexpr const char* kLoading = "SceneLoading";
+inline constexpr const char* kWorkShop = "SceneWorkShop";
+inline constexpr const char* kWorkShopHalloween = "SceneWorkShopHalloween";
+inline constexpr const char* kModeSelection = "SceneModeSelection";
+inline constexpr const char* kDifficultySelection = "SceneDifficultySelection";
+inline constexpr const char* kInputSelection = "SceneInputSelection";
+inline constexpr const char* kInGame = "SceneInGame";
+inline constexpr const char* kInGameNight = "SceneInGameNight";
+inline constexpr const char* kOptions = "SceneOptions";
+inline constexpr const char* kControls = "SceneControls";
+inline constexpr const char* kCarSelection = "SceneCarSelection";
+inline constexpr const char* kConductorSelection = "SceneConductorSelection";
+inline constexpr const char* kStore = "SceneStore";
+// Screens no other screen leads to; reached with --scene.
+inline constexpr const char* kTimeSelection = "SceneTimeSelection";
+inline constexpr const char* kMode1Vs1 = "SceneMode1Vs1";
+
+}  // namespace sk::sceneNames
 
 namespace sk::tags {
 

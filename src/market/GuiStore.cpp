@@ -80,6 +80,7 @@ void GuiStore::start() {
 }
 
 void GuiStore::onDestroy() {
+  TouchScreen::onDestroy();
   if (listening_)
     if (VdAds* ads = VdAds::Instance()) ads->RemoveListener(this);
   listening_ = false;
@@ -134,7 +135,7 @@ void GuiStore::goBack() { engine().loadScene(Configuration::Instance().GetSceneW
 
 void GuiStore::showCoins() {
   Store* s = Store::Instance();
-  setText(Coins, formatNumber(s ? s->Coins() : 0.0, 0));
+  setText(Coins, formatNumber(s ? double(s->Coins()) : 0.0, 0));
 }
 
 void GuiStore::showOkPurchase(int value) {
@@ -184,7 +185,7 @@ void GuiStore::paid() { sendToFirstAnswering(engine(), "OnAdsRemoved"); }
 void GuiStore::onAdRewardedClosed(const std::string& state) {
   if (state != "true") return;
   if (Store* s = Store::Instance()) {
-    s->Give(s->FindCoin(), float(kVideoReward));
+    s->Give(s->FindCoin(), kVideoReward);
     s->Save();
   }
   showCoins();

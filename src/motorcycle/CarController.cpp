@@ -242,7 +242,13 @@ void CarController::start() {
     if (auto* listener = gameObject().getComponent<AudioListener>()) e.destroy(listener);
     setIACarRaceColor();
   } else {
-    setPlayerColor(config.getPlayerCarColor(_carType));
+    int paint = config.getPlayerCarColor(_carType);
+    if (!setPlayerColor(paint)) {
+      // A stored paint this motorcycle does not have (an old or damaged store) reads as its first.
+      log::warning("settings: paint " + std::to_string(paint) + " is not one of the " +
+                   std::to_string(PinturasLenght()) + " paints of this motorcycle; using paint 0");
+      setPlayerColor(0);
+    }
     wheelR.setSkidmark();
     if (!e.find(names::kGarageNew))
       if (GameObject* cam = e.find(names::kMainCamera)) _camara = cam->getComponent<CameraController>();

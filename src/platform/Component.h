@@ -1,6 +1,7 @@
 // Components: the behaviours on scene objects. The engine calls them in one documented order:
 // awake (created), onEnable, start (before the first frame it takes part in), fixedUpdate and the
-// physics events of each step, update, lateUpdate, onDisable, onDestroy; plus onApplicationPause.
+// physics events of each step, update, lateUpdate, onDisable, onDestroy; plus onApplicationPause
+// and onApplicationQuit.
 #pragma once
 #include <functional>
 #include <string>
@@ -42,6 +43,8 @@ class Component : public Tracked {
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onApplicationPause(bool paused) {}
+  // The application is closing (once, before anything is destroyed).
+  virtual void onApplicationQuit() {}
   // Physics events, delivered after each physics step.
   virtual void onCollisionEnter(const Collision&) {}
   virtual void onCollisionStay(const Collision&) {}

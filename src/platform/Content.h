@@ -9,7 +9,7 @@
 //     "children": [ ... ] }
 //
 // A component entry whose type the copied template already has sets fields on it instead of
-// adding another. Object references in fields are paths from the tree's root ("." is the root).
+// adding another. "enabled": false makes a component start switched off. Object references in fields are paths from the tree's root ("." is the root).
 #pragma once
 #include <map>
 #include <stdexcept>
@@ -30,6 +30,8 @@ struct ContentError : std::runtime_error {
 
 class Content {
  public:
+  static constexpr size_t kMaxFileBytes = size_t(16) << 20;  // far above any scene or template
+
   explicit Content(std::string root);
   const std::string& root() const { return root_; }
   std::string path(const std::string& relative) const;

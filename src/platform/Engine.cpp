@@ -6,6 +6,7 @@
 #include "platform/Content.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Report.h"
 #include "platform/StringHash.h"
 
 namespace sk {
@@ -37,6 +38,7 @@ Engine::Engine(std::string contentDir)
 }
 
 Engine::~Engine() {
+  applicationQuit();
   // Everything goes, survivors included, in the usual disable/destroy order.
   for (GameObject* r : roots_) destroy(r);
   for (int guard = 0; guard < 8 && !pendingDestroy_.empty(); ++guard) endOfFrame();
@@ -339,17 +341,23 @@ std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) co
 
 void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
 
-void Engine::clearScene() {
+void Engine::clearScene(const std::vector<GameObject*>& keep) {
+  std::vector<GameObject*> going;
   for (GameObject* r : roots_)
-    if (!r->survivesLoad_) destroy(r);
+    if (!r->survivesLoad_ && std::find(keep.begin(), keep.end(), r) == keep.end()) going.push_back(r);
+  for (GameObject* r : going) destroy(r);
   for (int guard = 0; guard < 8 && !pendingDestroy_.empty(); ++guard) endOfFrame();
 }
 
 void Engine::loadSceneNow(const std::string& name) {
-  clearScene();
+  // The new scene is built (not yet awake) before the old one goes: a scene that cannot be
+  // built throws here and leaves the running one as it was.
   std::vector<GameObject*> built = content_->buildScene(*this, name);
+  clearScene(built);
   sceneName_ = name;
-  for (GameObject* o : built) awakeTree(*o);
+  report::append(*this, "scenes", nlohmann::json{{"name", name}, {"time", time_.unscaledTime}});
+  for (GameObject* o : built)
+    if (!o->destroying_) awakeTree(*o);
 }
 
 // ---- the frame ----
@@ -361,6 +369,16 @@ void Engine::setApplicationPaused(bool paused) {
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
     if (c->awoken_ && !c->destroying_ && !c->owner_->destroying_) c->onApplicationPause(paused);
+  }
+}
+
+void Engine::applicationQuit() {
+  if (quitDelivered_) return;
+  quitDelivered_ = true;
+  size_t n = components_.size();
+  for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->awoken_ && !c->destroying_ && !c->owner_->destroying_) c->onApplicationQuit();
   }
 }
 
@@ -425,7 +443,9 @@ void Engine::frame(float realDt) {
     try {
       loadSceneNow(name);
     } catch (const ContentError& e) {
-      log::error(e.what());
+      ++sceneLoadFailures_;
+      log::error("cannot load the scene " + name + ": " + e.what() + "; staying in " +
+                 (sceneName_.empty() ? std::string("the current one") : sceneName_));
     }
   }
 }

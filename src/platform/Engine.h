@@ -23,6 +23,7 @@
 #include "platform/Component.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/QuitSignal.h"
 #include "platform/Object.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -46,6 +47,7 @@ class Engine {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Input& input() { return input_; }
+  const Input& input() const { return input_; }
   Prefs& prefs() { return prefs_; }
   Random& random() { return random_; }
   Content& content() { return *content_; }
@@ -110,19 +112,28 @@ class Engine {
   // Depth-first over the live hierarchy; stop by returning false.
   void visit(const std::function<bool(GameObject&)>& f) const;
 
-  // Scenes: the load happens at the end of the frame; objects marked to survive stay.
+  // Scenes: the load happens at the end of the frame; objects marked to survive stay. A scene
+  // that cannot be loaded is named in the log with the reason, and the running one stays.
+  // Each load is recorded under the report key "scenes" with the real time it started.
   void loadScene(const std::string& name);
-  // Loads now; used by hosts and tests before the first frame. Throws ContentError.
+  // Loads now; used by hosts and tests before the first frame. Throws ContentError, leaving
+  // the running scene as it was.
   void loadSceneNow(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }
+  // The scene asked for and still to load at the end of this frame ("" when none).
+  const std::string& pendingScene() const { return pendingScene_; }
+  // Loads asked for that failed.
+  int sceneLoadFailures() const { return sceneLoadFailures_; }
 
   // One frame of `realDt` seconds.
   void frame(float realDt);
   // Runs f between frames on the main thread (how outside answers arrive).
   void post(std::function<void()> f);
   void setApplicationPaused(bool paused);
+  // Tells every component the application is closing; once (the engine's end does it otherwise).
+  void applicationQuit();
   void quit() { quit_ = true; }
-  bool quitRequested() const { return quit_; }
+  bool quitRequested() const { return quit_ || quitSignalled(); }
 
   // Called by the loader and components; not for game code.
   void registerObject(std::unique_ptr<GameObject> o, Transform* parent);
@@ -180,7 +191,7 @@ class Engine {
   void destroyNow(GameObject& o);
   void collectTree(GameObject& o, std::vector<GameObject*>& out);
   void enableTree(GameObject& o, bool enable);
-  void clearScene();
+  void clearScene(const std::vector<GameObject*>& keep);
 
   // First, so it outlives the objects: components reach their engine's state while they go.
   std::vector<std::unique_ptr<LocalBase>> locals_;
@@ -216,7 +227,9 @@ class Engine {
   std::string pendingScene_;
   double fixedAccumulator_ = 0;
   int nextRoutineId_ = 1;
+  int sceneLoadFailures_ = 0;
   bool quit_ = false;
+  bool quitDelivered_ = false;
   bool componentsDirty_ = false;
   Engine* previous_ = nullptr;
 };

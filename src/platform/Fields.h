@@ -251,19 +251,23 @@ template <class T>
 class Fields {
  public:
   explicit Fields(ComponentType& t) : t_(t) {}
-  template <class M>
-  Fields& field(const char* name, M T::*member) {
+  // `B` is T or a base of it: a component may declare the fields it inherits.
+  template <class M, class B>
+    requires std::is_base_of_v<B, T>
+  Fields& field(const char* name, M B::*member) {
     t_.fields.push_back({name, [member](Component& c, const json& j, LoadContext& ctx) {
                            return FieldCodec<M>::read(j, static_cast<T&>(c).*member, ctx, c);
                          }});
     return *this;
   }
-  template <class R, class... A>
-  Fields& message(const char* name, R (T::*fn)(A...)) {
+  template <class R, class B, class... A>
+    requires std::is_base_of_v<B, T>
+  Fields& message(const char* name, R (B::*fn)(A...)) {
     return addMessage<R, A...>(name, fn);
   }
-  template <class R, class... A>
-  Fields& message(const char* name, R (T::*fn)(A...) const) {
+  template <class R, class B, class... A>
+    requires std::is_base_of_v<B, T>
+  Fields& message(const char* name, R (B::*fn)(A...) const) {
     return addMessage<R, A...>(name, fn);
   }
 

@@ -16,6 +16,10 @@ void Input::beginFrame() {
   }
   backDown_ = false;
   prevControls_ = controls_;
+  keyName_.clear();
+  padName_.clear();
+  for (const Touch& t : queued_) touchEvent(t.fingerId, t.phase, t.position);
+  queued_.clear();
 }
 
 void Input::touchEvent(int fingerId, TouchPhase phase, Vec2 pos) {
@@ -31,11 +35,25 @@ void Input::touchEvent(int fingerId, TouchPhase phase, Vec2 pos) {
   touches_.push_back({fingerId, pos, {}, phase});
 }
 
+void Input::queueTouch(int fingerId, TouchPhase phase, Vec2 pos) { queued_.push_back({fingerId, pos, {}, phase}); }
+
 void Input::clear() {
   touches_.clear();
+  queued_.clear();
   backDown_ = false;
   controls_.fill(false);
   prevControls_.fill(false);
+  keyName_.clear();
+  padName_.clear();
+}
+
+void Input::swallow() {
+  touches_.clear();
+  queued_.clear();
+  backDown_ = false;
+  prevControls_ = controls_;
+  keyName_.clear();
+  padName_.clear();
 }
 
 }  // namespace sk

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/window/KeyMap.h"
 
 namespace sk {
 
@@ -19,7 +21,10 @@ bool parsePhase(const std::string& s, TouchPhase& p) {
   return false;
 }
 bool parseControl(const std::string& s, Control& c) {
-  static const char* names[] = {"accelerate", "brake", "left", "right", "nitro", "horn", "pause", "camera", "back"};
+  static const char* names[] = {"accelerate", "brake",  "left",     "right",    "nitro",     "horn",
+                                "pause",      "camera", "back",     "menuup",   "menudown",  "menuleft",
+                                "menuright",  "confirm", "cancel"};
+  static_assert(std::size(names) == size_t(Control::Count));
   for (int i = 0; i < int(Control::Count); ++i)
     if (s == names[i]) {
       c = Control(i);
@@ -28,7 +33,13 @@ bool parseControl(const std::string& s, Control& c) {
   return false;
 }
 bool finite(double v) { return std::isfinite(v); }
+
+struct Locator {
+  TapLocator fn;
+};
 }  // namespace
+
+void setTapLocator(Engine& e, TapLocator locator) { e.local<Locator>().fn = std::move(locator); }
 
 bool InputScript::parse(const std::string& text, std::string& error) {
   events.clear();
@@ -75,6 +86,25 @@ bool InputScript::parse(const std::string& text, std::string& error) {
       std::string name, state;
       ok = bool(ls >> name >> state) && parseControl(name, ev.control) && (state == "down" || state == "up");
       ev.down = state == "down";
+    } else if (kind == "key") {
+      ev.kind = ScriptEvent::Kind::Key;
+      // Key names may hold blanks ("Left Shift", "Keypad Enter"): the state is the last word.
+      std::vector<std::string> words;
+      for (std::string w; ls >> w;) words.push_back(w);
+      ok = words.size() >= 2 && (words.back() == "down" || words.back() == "up");
+      if (ok) {
+        ev.down = words.back() == "down";
+        for (size_t i = 0; i + 1 < words.size(); ++i) ev.name += (i ? " " : "") + words[i];
+        std::optional<int32_t> code = KeyMap::keyFromName(ev.name);
+        if (!code) {
+          error = "line " + std::to_string(n) + ": unknown key '" + ev.name + "'";
+          return false;
+        }
+        ev.key = *code;
+      }
+    } else if (kind == "tap") {
+      ev.kind = ScriptEvent::Kind::Tap;
+      ok = bool(ls >> ev.name);
     } else if (kind == "pause") {
       ev.kind = ScriptEvent::Kind::Pause;
     } else if (kind == "resume") {
@@ -95,9 +125,12 @@ bool InputScript::parse(const std::string& text, std::string& error) {
   return true;
 }
 
-void applyScript(const InputScript& s, size_t& next, double now, Engine& e) {
-  while (next < s.events.size() && s.events[next].time <= now + 1e-9) {
-    const ScriptEvent& ev = s.events[next++];
+void applyScript(const InputScript& s, ScriptCursor& c, double now, Engine& e, ScriptKeys* keys) {
+  // Taps are lifted the frame after they landed, so the press handlers see the press first.
+  for (const ScriptCursor::Release& r : c.releases) e.input().touchEvent(r.finger, TouchPhase::Ended, r.at);
+  c.releases.clear();
+  while (c.next < s.events.size() && s.events[c.next].time <= now + 1e-9) {
+    const ScriptEvent& ev = s.events[c.next++];
     switch (ev.kind) {
       case ScriptEvent::Kind::Touch: e.input().touchEvent(ev.finger, ev.phase, {ev.v.x, ev.v.y}); break;
       case ScriptEvent::Kind::Back: e.input().pressBack(); break;
@@ -105,6 +138,22 @@ void applyScript(const InputScript& s, size_t& next, double now, Engine& e) {
       case ScriptEvent::Kind::Control: e.input().setControl(ev.control, ev.down); break;
       case ScriptEvent::Kind::Pause: e.setApplicationPaused(true); break;
       case ScriptEvent::Kind::Resume: e.setApplicationPaused(false); break;
+      case ScriptEvent::Kind::Key:
+        if (keys) keys->key(ev.key, ev.name, ev.down);
+        else log::warning("input script: this host takes no keys; '" + ev.name + "' ignored");
+        break;
+      case ScriptEvent::Kind::Tap: {
+        const TapLocator& locate = e.local<Locator>().fn;
+        std::optional<Vec2> at = locate ? locate(e, ev.name) : std::nullopt;
+        if (!at) {
+          log::warning("input script: tap " + ev.name + ": nothing of that name is on screen");
+          break;
+        }
+        int finger = kScriptTapFinger + (c.nextTapFinger++ % 64);
+        e.input().touchEvent(finger, TouchPhase::Began, *at);
+        c.releases.push_back({finger, *at});
+        break;
+      }
     }
   }
 }

@@ -4,10 +4,20 @@
 //   0.5   touch  0 began 640 360     finger id, phase (began|moved|stationary|ended|canceled), x, y
 //   1.0   back                       the back key
 //   2.0   tilt   0.3 0 -0.9          the device's acceleration vector
-//   3.0   control accelerate down    a desktop control (accelerate|brake|left|right|nitro|horn|pause|camera) down|up
+//   3.0   control accelerate down    a desktop control (accelerate|brake|left|right|nitro|horn|pause|
+//                                    camera|back|menuup|menudown|menuleft|menuright|confirm|cancel) down|up
+//   3.5   key    Return down         a key by its name in the key map ("Up", "Return", "Escape") down|up;
+//                                    it drives whatever the key is bound to, as a real key would
 //   4.0   pause                      the application goes to the background
 //   5.0   resume                     and comes back
+//   6.0   tap    btn_play            press over the centre of the named on-screen object as the
+//                                    screens' camera sees it, released a frame later
+//
+// A key and a control event on the same control override each other (the last one holds).
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +28,7 @@ namespace sk {
 class Engine;
 
 struct ScriptEvent {
-  enum class Kind { Touch, Back, Tilt, Control, Pause, Resume };
+  enum class Kind { Touch, Back, Tilt, Control, Pause, Resume, Key, Tap };
   double time = 0;
   Kind kind = Kind::Back;
   int finger = 0;
@@ -26,6 +36,8 @@ struct ScriptEvent {
   Vec3 v;  // touch position (x, y) or tilt vector
   Control control = Control::Accelerate;
   bool down = false;
+  int32_t key = 0;   // the key's code
+  std::string name;  // the tapped object, or the key's name
 };
 
 struct InputScript {
@@ -34,7 +46,34 @@ struct InputScript {
   bool parse(const std::string& text, std::string& error);
 };
 
-// Feeds the events due by `now` into the engine and advances `next`.
-void applyScript(const InputScript& s, size_t& next, double now, Engine& e);
+// Where a script's keys go: each host turns them into its controls as its own keys are.
+class ScriptKeys {
+ public:
+  virtual ~ScriptKeys() = default;
+  virtual void key(int32_t code, const std::string& name, bool down) = 0;
+};
+
+// Where on the screen a tap on an object lands: pixels, or nullopt when nothing of that name is
+// on screen. The game installs it (it knows which camera draws the screens).
+using TapLocator = std::function<std::optional<Vec2>(Engine&, const std::string& name)>;
+void setTapLocator(Engine& e, TapLocator locator);
+
+// How far a host has got through its script.
+struct ScriptCursor {
+  size_t next = 0;
+  struct Release {
+    int finger;
+    Vec2 at;
+  };
+  std::vector<Release> releases;  // taps to lift at the next call
+  int nextTapFinger = 0;
+};
+
+// Finger ids of scripted taps (well clear of real fingers and the mouse).
+constexpr int kScriptTapFinger = 900;
+
+// Feeds the events due by `now` into the engine and advances the cursor; keys go to `keys`
+// (dropped, with a warning, without one).
+void applyScript(const InputScript& s, ScriptCursor& c, double now, Engine& e, ScriptKeys* keys = nullptr);
 
 }  // namespace sk

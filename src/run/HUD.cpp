@@ -12,7 +12,6 @@
 #include "platform/render/SpriteRenderer.h"
 #include "core/Configuration.h"
 #include "core/Enums.h"
-#include "run/GUIController.h"
 #include "run/Game.h"
 
 namespace sk {
@@ -187,23 +186,6 @@ void HUD::fadeCrashGlass() {
   }
 }
 
-// Until the pause screen exists the run only freezes; the next back or pause resumes it.
-void HUD::resumeWithoutPauseScreen() {
-  GameObject* cam = engine().find(gui::kGuiCameraName);
-  auto* gc = cam ? cam->getComponent<GUIController>() : nullptr;
-  if (gc && gc->pauseScreenShown()) return;
-  Input& in = engine().input();
-  bool resume = in.backPressed() || in.controlPressed(Control::Back) || in.controlPressed(Control::Pause);
-  for (const Touch& t : in.touches()) {
-    if (resume) break;
-    if (t.phase != TouchPhase::Began) continue;
-    gui::Hit hit = gui::raycast(engine(), t.position, kPressRay, Layer);
-    resume = hit && hit.object->name == "btn_pause";
-  }
-  if (resume)
-    if (Game* g = game()) g->setGameState(eGameState::begin);
-}
-
 void HUD::update() {
   TouchHorn = TouchNitro = TouchAccelerate = TouchTurnLeft = TouchTurnRight = TouchBrake = false;
   keySteer_ = 0;
@@ -213,7 +195,6 @@ void HUD::update() {
   eGameState state = g ? g->getGameState() : eGameState::begin;
   if (state != eGameState::play) {
     ejeX = ejeY = 0;
-    if (state == eGameState::pause) resumeWithoutPauseScreen();
   } else {
     leerTouch();
     actualizarEjes();

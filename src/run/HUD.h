@@ -63,7 +63,6 @@ class HUD : public Component {
   void leerAcelerometro();
   void handOver();
   void fadeCrashGlass();
-  void resumeWithoutPauseScreen();
   void pause();
   void changeCamera();
   int steerMode_ = 0;       // eInputMode of the stored scheme

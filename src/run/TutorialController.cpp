@@ -16,7 +16,10 @@ void TutorialController::close() {
 
 void TutorialController::update() {
   Input& in = engine().input();
-  bool done = in.backPressed() || in.controlPressed(Control::Back);
+  // In a run the keys and pads close it too: Confirm as a tap, Cancel as back. Over a menu the
+  // menu's own focus presses it like a finger (and its back key closes it).
+  bool keys = engine().find(names::kGame) && (in.controlPressed(Control::Confirm) || in.controlPressed(Control::Cancel));
+  bool done = in.backPressed() || in.controlPressed(Control::Back) || keys;
   for (const Touch& t : in.touches()) {
     if (done) break;
     if (t.phase != TouchPhase::Ended) continue;

@@ -1,5 +1,6 @@
 // The tutorial overlay shown before the first run: the back key or a tap on its picture closes
-// it for good. While it shows, the countdown waits.
+// it for good, and in a run so do Confirm and Cancel on a keyboard or pad. While it shows, the
+// countdown waits.
 #pragma once
 #include "platform/Component.h"
 #include "platform/Fields.h"

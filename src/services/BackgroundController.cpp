@@ -22,6 +22,9 @@ SpriteRenderer* BackgroundController::sprite() const { return gameObject().getCo
 float BackgroundController::alpha() const { return sprite() ? sprite()->color.a : 0.f; }
 
 void BackgroundController::setColliderEnabled(bool on) {
+  // While it is not catching touches for the bubbles it lets them through to the screen's own
+  // buttons too (it lies over the whole screen, invisible).
+  if (SpriteRenderer* s = sprite()) s->raycastTarget = on;
   if (auto* c = gameObject().getComponent<Collider2D>()) c->setEnabled(on);
   if (auto* c = gameObject().getComponent<Collider>()) c->setEnabled(on);
 }

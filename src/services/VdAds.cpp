@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/Log.h"
+#include "platform/Report.h"
 #include "platform/Singleton.h"
 #include "platform/device/Device.h"
 
@@ -67,6 +68,10 @@ void VdAds::describe(Fields<VdAds>& f) {
 
 void VdAds::awake() {
   if (!keepFirstInstance(this)) return;
+  // The plugin's answers reach this object, and only these operations of it.
+  device::listenToPlugins(kObjectName, {"onAdLoadClosedResult", "onAdWinClosedResult", "onAdLoseClosedResult",
+                                        "onAdExitClosedResult", "onAdRewardedClosedResult", "onAdsServerRequestCompleted",
+                                        "onConsentResult", "OnPromptResult", "OnGetCoinsAdClosed"});
   installRemoteProperties(this);
   _vdListeners.clear();
   _crossPromotionInitialized = false;
@@ -85,11 +90,18 @@ void VdAds::onDestroy() {
 }
 
 // Ads and analytics.
+// Every event sent is also kept for the run report, under "events".
+static void recordEvent(Engine& e, const std::string& a, const std::string& b, const std::string& c,
+                        const std::string& d) {
+  report::append(e, "events", nlohmann::json{{"screen", a}, {"category", b}, {"action", c}, {"label", d}});
+}
 void VdAds::SaveEvent(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+  recordEvent(engine(), a, b, c, d);
   call("SaveEvent", {s(a), s(b), s(c), s(d)});
 }
 void VdAds::SaveEvent(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
                       int64_t value) {
+  recordEvent(engine(), a, b, c, d);
   call("SaveEvent", {s(a), s(b), s(c), s(d), JavaArg(value)});
 }
 void VdAds::EnterGame() { call("EnterInGame"); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/Script.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -35,7 +36,7 @@ Hit raycast(const Camera& camera, Vec2 screen, float length, int layerMask) {
   int bestOrder = 0;
   const Engine& e = camera.engine();
   for (SpriteRenderer* s : SpriteRenderer::all()) {
-    if (!s || &s->engine() != &e || !s->isActiveAndEnabled()) continue;
+    if (!s || &s->engine() != &e || !s->isActiveAndEnabled() || !s->raycastTarget) continue;
     GameObject& o = s->gameObject();
     if (o.destroying() || !inMask(o.layer, layerMask) || !camera.sees(o.layer)) continue;
     Vec2 lo, hi;
@@ -67,6 +68,40 @@ bool hasGuiCamera(const Engine& e) {
   for (Camera* c : Camera::all())
     if (&c->engine() == &e && c->isActiveAndEnabled() && c->gameObject().name == kGuiCameraName) return true;
   return false;
+}
+
+Camera* guiCamera(const Engine& e) {
+  Camera* last = nullptr;
+  for (Camera* c : Camera::allCameras(e))
+    if (c->gameObject().name == kGuiCameraName) last = c;
+  return last;
+}
+
+Vec2 viewHalfExtents(const Camera& camera) { return {camera.orthographicSize * camera.aspect(), camera.orthographicSize}; }
+
+std::optional<Vec2> tapPoint(const Engine& e, std::string_view name) {
+  std::optional<Vec2> fallback;
+  const float w = e.input().screenWidth(), h = e.input().screenHeight();
+  for (Camera* c : Camera::allCameras(e)) {
+    if (c->gameObject().name != kGuiCameraName) continue;
+    for (SpriteRenderer* s : SpriteRenderer::all()) {
+      if (!s || &s->engine() != &e || !s->isActiveAndEnabled() || !s->raycastTarget) continue;
+      GameObject& o = s->gameObject();
+      if (o.name != name || o.destroying() || !c->sees(o.layer)) continue;
+      Vec2 lo, hi;
+      float depth = 0;
+      if (!screenRect(*c, *s, lo, hi, depth)) continue;
+      Vec2 centre{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
+      if (centre.x < 0 || centre.y < 0 || centre.x > w || centre.y > h) continue;
+      if (raycast(*c, centre, 1e6f).object == &o) return centre;
+      if (!fallback) fallback = centre;
+    }
+  }
+  return fallback;
+}
+
+void installTapLocator(Engine& e) {
+  setTapLocator(e, [](Engine& engine, const std::string& name) { return tapPoint(engine, name); });
 }
 
 }  // namespace sk::gui

@@ -7,7 +7,11 @@
 namespace sk {
 
 void TouchScreen::onButton(const std::string& name, std::function<void()> action, bool atOnce) {
-  actions_[name] = {std::move(action), atOnce};
+  actions_[name] = {std::move(action), atOnce, false};
+}
+
+void TouchScreen::onLeavingButton(const std::string& name, std::function<void()> action, bool atOnce) {
+  actions_[name] = {std::move(action), atOnce, true};
 }
 
 GameObject* TouchScreen::hitTest(Vec2 screen, bool masked) const {
@@ -24,9 +28,15 @@ void TouchScreen::forget() {
   _InitialSelection.reset();
 }
 
+void TouchScreen::onDestroy() { focus_.drop(engine()); }
+
 void TouchScreen::readTouches() {
   Input& in = engine().input();
-  if (in.backPressed()) onBack();
+  // A leaving action that ran without a scene on its way (the load failed): the screen stays, so
+  // it answers again.
+  if (leaving_ && leaveRan_ && engine().pendingScene().empty()) leaving_ = leaveRan_ = false;
+  if (in.backPressed() || in.controlPressed(Control::Cancel)) onBack();
+  focus_.step(*this);
   for (const Touch& t : in.touches()) {
     switch (t.phase) {
       case TouchPhase::Began: press(t.position); break;
@@ -69,6 +79,17 @@ void TouchScreen::release(Vec2 screen) {
 
 void TouchScreen::slide(Vec2 screen) {
   if (variant_.slide == TouchVariant::Slide::None) return;
+  if (variant_.pressRemembersParent) {
+    // The pause screens compare parents and forget only the parent: the release still tests
+    // the object first pressed.
+    GameObject* parent = _ObjectPressed.get();
+    if (!parent) return;
+    GameObject* hit = hitTest(screen, false);
+    Transform* up = hit ? hit->transform().parent() : nullptr;
+    GameObject* hitParent = up ? &up->gameObject() : hit;
+    if (!hitParent || hitParent->name != parent->name) _ObjectPressed.reset();
+    return;
+  }
   GameObject* pressed = remembered();
   if (!pressed) return;
   GameObject* hit = hitTest(screen, false);
@@ -86,7 +107,17 @@ void TouchScreen::act(GameObject& button) {
       if (auto* fx = button.getComponent<ButtonEffect>()) fx->setAnimacionBotonEnd(true);
     return;
   }
+  if (leaving_) return;  // on its way out: no more actions
   std::function<void()> fn = it->second.fn;
+  if (it->second.leaves) {
+    leaving_ = true;
+    leaveRan_ = false;
+    fn = [this, inner = std::move(fn)] {
+      inner();
+      leaveRan_ = true;
+    };
+  }
+  beforeAction(button);
   float delay = 0;
   bool now = it->second.atOnce;
   switch (variant_.run) {

@@ -3,7 +3,9 @@
 // touch to the press, release or slide handler, which hit-test through the "GUI Camera" and run
 // the action bound to the touched button's object name. The variant says how long the ray is,
 // whether the screen's layer mask applies, whether the release must land on the pressed button,
-// when the action runs and what sliding off a button does.
+// when the action runs and what sliding off a button does. Keys and pads work every screen too
+// (ButtonFocus): the arrows move a focus over its buttons, Confirm presses the focused one as
+// a finger would, and Cancel (like the platform's back key) runs the back action.
 #pragma once
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include "platform/Fields.h"
 #include "platform/Handle.h"
 #include "platform/Input.h"
+#include "ui/ButtonFocus.h"
 
 namespace sk {
 
@@ -55,6 +58,8 @@ class TouchScreen : public Component {
   Handle<GameObject> _InitialSelection;
   float _TimerInvoke = 0;
   bool touched = false;
+  // The button the keys' focus starts on (empty: the first in reading order).
+  std::string focusDefault;
 
   explicit TouchScreen(TouchVariant v = {}) : variant_(v) {}
   const TouchVariant& variant() const { return variant_; }
@@ -63,14 +68,19 @@ class TouchScreen : public Component {
   // Derived screens call this from their describe() so designers can set the layer mask.
   template <class T>
   static void describeScheme(Fields<T>& f) {
-    f.field("Layer", &T::Layer);
+    f.field("Layer", &T::Layer).field("focusDefault", &T::focusDefault);
   }
 
   void update() override { readTouches(); }
+  void onDestroy() override;
 
   // Binds a button name to its action; `atOnce` runs it without the variant's delay.
   void onButton(const std::string& name, std::function<void()> action, bool atOnce = false);
-  bool hasAction(const std::string& name) const { return actions_.count(name) != 0; }
+  // An action that leaves the screen (loads a scene): once one is on its way the screen acts on
+  // no more buttons, however fast they are pressed, unless the load fails.
+  void onLeavingButton(const std::string& name, std::function<void()> action, bool atOnce = false);
+  bool leaving() const { return leaving_; }
+  bool hasAction(const std::string& name) const { return actions_.find(name) != actions_.end(); }
 
   // The per-frame reading; screens that do more each frame call it from their own update().
   void readTouches();
@@ -78,11 +88,20 @@ class TouchScreen : public Component {
   void release(Vec2 screen);
   void slide(Vec2 screen);
 
+  // What a touch at `screen` reaches on this screen (with the variant's mask when `masked`).
+  GameObject* hitTestAt(Vec2 screen, bool masked) const { return hitTest(screen, masked); }
+  // Whether the keys' focus may rest on `button`: by default, a button this screen acts on.
+  virtual bool focusable(const GameObject& button) const { return hasAction(button.name); }
+  ButtonFocus& keyFocus() { return focus_; }
+
  protected:
   virtual void onBack() {}
   virtual void onHold(const Touch&) {}
   // Extra work on a press that hit a button (after the scheme's own).
   virtual void onPressed(GameObject&) {}
+  // Work a release does at once on a button with an action, before the action's delay (an
+  // analytics event, a setting).
+  virtual void beforeAction(GameObject&) {}
 
  private:
   GameObject* hitTest(Vec2 screen, bool masked) const;
@@ -93,9 +112,13 @@ class TouchScreen : public Component {
   struct Action {
     std::function<void()> fn;
     bool atOnce = false;
+    bool leaves = false;
   };
   TouchVariant variant_;
   std::map<std::string, Action, std::less<>> actions_;
+  ButtonFocus focus_;
+  bool leaving_ = false;   // a leaving action is on its way
+  bool leaveRan_ = false;  // and it has run
 };
 
 }  // namespace sk

@@ -135,5 +135,19 @@ TEST(TemplateNames, TrafficAndCrossingCarsCarryWhatTheMotorcycleChecks) {
   EXPECT_GT(blocks, 0);
 }
 
+// Every scene the screens load by name is shipped (a missing one would leave a button that does
+// nothing but log), except the garage's own selection and shop scenes, which come with it.
+TEST(SceneNames, EveryScreenSceneIsShipped) {
+  Engine engine;
+  for (const char* scene : {sceneNames::kFirst, sceneNames::kLoading, sceneNames::kWorkShop,
+                            sceneNames::kWorkShopHalloween, sceneNames::kModeSelection, sceneNames::kDifficultySelection,
+                            sceneNames::kInputSelection, sceneNames::kInGame, sceneNames::kInGameNight, sceneNames::kOptions,
+                            sceneNames::kControls, sceneNames::kTimeSelection, sceneNames::kMode1Vs1})
+    EXPECT_TRUE(engine.content().hasScene(scene)) << scene;
+  // The templates the loading screen brings in by name.
+  for (const char* t : {"PrefabsObjects", "MusicSource", "PrefabsPlayerCars", "PrefabsIAcars", "PrefabsRoads", "PrefabsList"})
+    EXPECT_TRUE(engine.content().hasTemplate(t)) << t;
+}
+
 }  // namespace
 }  // namespace sk

@@ -90,14 +90,16 @@ TEST_F(RaceOpponent, EachLevelLogsItsLineAndSetsItsEngineAndCatchUp) {
   }
 }
 
-TEST_F(RaceOpponent, TournamentLevelsCycleThroughTheFourAndBeyond28TheTemplateHolds) {
+TEST_F(RaceOpponent, TournamentLevelsCycleThroughTheFourAndADamagedLevelReadsAsTheFirst) {
   Game* game = makeGame(eGameMode::RaceT);
   struct Case {
     int tournament;
     eIALevel want;
   };
   const Case cases[] = {{1, eIALevel::Basic},   {2, eIALevel::Medium}, {3, eIALevel::Hard}, {4, eIALevel::Extreme},
-                        {6, eIALevel::Medium}, {28, eIALevel::Extreme}, {29, eIALevel::Hard}, {0, eIALevel::Hard}};
+                        {6, eIALevel::Medium}, {28, eIALevel::Extreme},
+                        // A stored level that is no level reads as level 1.
+                        {29, eIALevel::Basic}, {0, eIALevel::Basic}};
   for (const Case& c : cases) {
     engine.prefs().setInt(Configuration::kLevelTournament, c.tournament);
     CarController* car = opponent(game, {2, 0, 50});

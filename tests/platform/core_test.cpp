@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Probes.h"
+#include "platform/Animator.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Report.h"
 
 namespace sk::test {
 namespace {
@@ -308,6 +310,85 @@ TEST_F(Core, ServiceSingletonSurvivesSceneLoadsAndLaterCopiesGo) {
     return true;
   });
   EXPECT_EQ(services, 1);
+}
+
+// A scene that cannot be loaded names itself and the reason, and the running scene stays as it
+// was: its objects, their state, its name. Each load that happens is reported.
+TEST_F(Core, AFailedSceneLoadLeavesTheRunningSceneInPlace) {
+  report::enable(engine, true);
+  engine.loadSceneNow("Level");
+  GameObject* crate = engine.find("World/Crate1");
+  ASSERT_NE(crate, nullptr);
+  Handle<GameObject> keep(crate);
+  for (const char* bad : {"Broken", "NoSuchScene"}) {
+    SCOPED_TRACE(bad);
+    LogCapture logs;
+    engine.loadScene(bad);
+    EXPECT_EQ(engine.pendingScene(), bad);
+    engine.frame(kFrame);
+    engine.frame(kFrame);
+    EXPECT_TRUE(logs.contains(std::string("cannot load the scene ") + bad)) << logs.text();
+    EXPECT_TRUE(logs.contains("staying in Level")) << logs.text();
+    EXPECT_TRUE(keep) << "the running scene's objects stay";
+    EXPECT_EQ(engine.sceneName(), "Level");
+    EXPECT_EQ(engine.find("Half"), nullptr) << "nothing of the broken scene is left";
+    EXPECT_TRUE(engine.pendingScene().empty());
+  }
+  EXPECT_EQ(engine.sceneLoadFailures(), 2);
+  EXPECT_THROW(engine.loadSceneNow("Broken"), ContentError);
+  EXPECT_TRUE(keep);
+  engine.loadSceneNow("Other");
+  nlohmann::json scenes = report::build(engine)["scenes"];
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0]["name"], "Level");
+  EXPECT_EQ(scenes[1]["name"], "Other");
+}
+
+// A component may start switched off: it wakes, but neither starts nor ticks until switched on.
+TEST_F(Core, AComponentMayStartSwitchedOff) {
+  GameObject* o = engine.instantiate(TemplateRef("SwitchedOff"));
+  ASSERT_NE(o, nullptr);
+  auto* p = o->getComponent<Probe>();
+  engine.frame(kFrame);
+  EXPECT_FALSE(p->enabled());
+  EXPECT_EQ(journal(), (std::vector<std::string>{"off:awake"}));
+  p->setEnabled(true);
+  engine.frame(kFrame);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"off:awake", "off:enable", "off:start"}));
+  try {
+    engine.content().buildTemplate(engine, "bad/EnabledNotBool", nullptr, false);
+    ADD_FAILURE() << "no error";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"enabled\" expects true or false"), std::string::npos) << e.what();
+  }
+}
+
+// The 2D blend of poses: exactly a pose on it, in between nearer poses count more.
+TEST_F(Core, TheAnimatorBlendsPosesOverItsTwoParameters) {
+  Animator::State st;
+  st.name = "S";
+  st.parameters = {"X", "Y"};
+  st.poses = {{{0, 0}, {0, 0, 0}, {0, 0, 0}}, {{2, 0}, {4, 0, 0}, {0, 90, 0}}, {{0, 2}, {0, 4, 0}, {0, 0, 0}}};
+  Vec3 p;
+  Quat r;
+  ASSERT_TRUE(Animator::blend(st, {2, 0}, p, r));
+  EXPECT_NEAR(p.x, 4, 1e-5);
+  EXPECT_NEAR(r.eulerAngles().y, 90, 1e-3);
+  ASSERT_TRUE(Animator::blend(st, {1, 0}, p, r));
+  EXPECT_GT(p.x, 1);
+  EXPECT_LT(p.x, 3);
+  EXPECT_GT(p.y, 0) << "the third pose counts a little";
+  EXPECT_LT(p.y, p.x);
+  Animator::State empty;
+  EXPECT_FALSE(Animator::blend(empty, {0, 0}, p, r));
+  GameObject* o = engine.createObject("Cam");
+  auto* a = o->addComponent<Animator>();
+  a->states = {st};
+  EXPECT_FALSE(a->play("Nope"));
+  ASSERT_TRUE(a->play("S"));
+  a->setFloat("X", 2);
+  engine.frame(kFrame);
+  EXPECT_NEAR(o->transform().position().x, 4, 1e-5);
 }
 
 TEST_F(Core, TransformConventions) {

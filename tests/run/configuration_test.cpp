@@ -75,6 +75,64 @@ TEST(ConfigurationDefaults, OutOfRangeStoredChoicesReadAsDefaults) {
   EXPECT_TRUE(logs.contains("\"TurnMode\" holds 4")) << logs.text();
 }
 
+// The stored selections the screens and the run index with: a damaged one reads as the default
+// and says so in the log; a good one reads as stored.
+TEST(ConfigurationDefaults, StoredSelectionIndexesAreCheckedBeforeUse) {
+  struct Case {
+    const char* key;
+    int bad, good, def;
+    std::function<int(Configuration&)> read;
+  };
+  const std::vector<Case> cases = {
+      {"IndexCarSelection", 7, 6, 0, [](Configuration& c) { return c.getIndexCarSelect(); }},
+      {"IndexCarSelection", -1, 0, 0, [](Configuration& c) { return c.getIndexCarSelect(); }},
+      {"IndexConductorSelection", 4, 3, 0, [](Configuration& c) { return c.getIndexConductorSelect(); }},
+      {"IndexPlayerSelection", 99, 2, 0, [](Configuration& c) { return c.getIndexPlayerSelect(); }},
+      {"PlayerCarColor_4", -2, 3, 0, [](Configuration& c) { return c.getPlayerCarColor(ePlayerCarType::MotoDucati900); }},
+      {"PlayerCarColor_1", 100000, 4, 0, [](Configuration& c) { return c.getPlayerCarColor(ePlayerCarType::MotoDucati1199); }},
+      {"PlayerConductorColor_2", -5, 1, 0,
+       [](Configuration& c) { return c.getPlayerConductorColor(ePlayerConductorType::Grimbald); }},
+      {"LevelTournament", 0, 17, 1, [](Configuration& c) { return c.getLevelTournament(); }},
+      {"LevelTournament", 29, 28, 1, [](Configuration& c) { return c.getLevelTournament(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.key) + " = " + std::to_string(k.bad));
+    {
+      LogCapture logs;
+      RunWorld w("", [&](Engine& e) { e.prefs().setInt(k.key, k.bad); });
+      EXPECT_EQ(k.read(cfg()), k.def);
+      EXPECT_TRUE(logs.contains(std::string("\"") + k.key + "\" holds " + std::to_string(k.bad))) << logs.text();
+    }
+    RunWorld w("", [&](Engine& e) { e.prefs().setInt(k.key, k.good); });
+    EXPECT_EQ(k.read(cfg()), k.good);
+  }
+}
+
+// Each stored steering mode and throttle mode may be valid alone and still make no scheme the
+// screens offer: that pair reads as the on-screen buttons.
+TEST(ConfigurationDefaults, AStoredPairThatIsNoSchemeReadsAsTheButtons) {
+  struct Case {
+    int turn, accelerate;
+    bool scheme;
+  };
+  for (Case k : std::vector<Case>{{0, 3, true}, {1, 5, true}, {2, 4, true}, {0, 5, false}, {1, 3, false}, {2, 3, false}}) {
+    SCOPED_TRACE(std::to_string(k.turn) + "," + std::to_string(k.accelerate));
+    LogCapture logs;
+    RunWorld w("", [&](Engine& e) {
+      e.prefs().setInt("TurnMode", k.turn);
+      e.prefs().setInt("AccelerationMode", k.accelerate);
+    });
+    sInputMode m = cfg().getInputMode();
+    if (k.scheme) {
+      EXPECT_EQ(int(m.turnMode), k.turn);
+      EXPECT_EQ(int(m.accelerateMode), k.accelerate);
+    } else {
+      EXPECT_EQ(m, sInputMode{});
+      EXPECT_TRUE(logs.contains("none of the three")) << logs.text();
+    }
+  }
+}
+
 // Booleans are stored as 1 and 0; anything but exactly 1 reads as false.
 TEST(ConfigurationBooleans, TrueOnlyWhenExactlyOne) {
   struct Case {
@@ -167,11 +225,16 @@ TEST(ConfigurationKeys, TogglesFlipAndStoreOneOrZero) {
 }
 
 TEST(ConfigurationKeys, TournamentLevelStopsAt28) {
-  for (auto [stored, after] : std::vector<std::pair<int, int>>{{1, 2}, {27, 28}, {28, 28}, {40, 40}}) {
-    SCOPED_TRACE(stored);
-    RunWorld w("", [stored = stored](Engine& e) { e.prefs().setInt("LevelTournament", stored); });
+  struct Case {
+    int stored, storedAfter, readAfter;
+  };
+  // A stored level past the top is left as it is and reads as level 1.
+  for (Case c : std::vector<Case>{{1, 2, 2}, {27, 28, 28}, {28, 28, 28}, {40, 40, 1}}) {
+    SCOPED_TRACE(c.stored);
+    RunWorld w("", [c](Engine& e) { e.prefs().setInt("LevelTournament", c.stored); });
     cfg().setNextLevelTournament();
-    EXPECT_EQ(cfg().getLevelTournament(), after);
+    EXPECT_EQ(w.engine->prefs().getInt("LevelTournament"), c.storedAfter);
+    EXPECT_EQ(cfg().getLevelTournament(), c.readAfter);
   }
 }
 

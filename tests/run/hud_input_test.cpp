@@ -232,7 +232,7 @@ TEST(HudInput, DesktopControlsFeedTheSameAxes) {
   }
 }
 
-// Until the pause screen exists, pausing freezes the run and the same key resumes it.
+// The back key pauses the run and brings up the pause screen; the same key on it resumes.
 TEST(HudInput, EscapePausesAndResumes) {
   HudRide r(kButtons);
   ASSERT_TRUE(r.ride());
@@ -246,6 +246,8 @@ TEST(HudInput, EscapePausesAndResumes) {
   EXPECT_LT(r.engine->time().timeScale, 0.001f);
   for (int i = 0; i < 10; ++i) r.frame();
   EXPECT_EQ(r.game().getGameState(), eGameState::pause) << "stays frozen";
+  EXPECT_NE(r.engine->find("GuiInGameOptions"), nullptr) << "the pause screen is up";
+  EXPECT_EQ(r.hud(), nullptr) << "in place of the in-run screen";
   back();
   EXPECT_NE(r.game().getGameState(), eGameState::pause);
   EXPECT_TRUE(r.ride()) << "a countdown, then the ride goes on";

@@ -124,7 +124,9 @@ TEST_F(Buttons, EachVariantActsOnTheRightButtonAfterTheGesture) {
       {"buy pop-up (same object, at once)", kPopupBuy, {a, none, none, a, none, none}},
       {"store", kStore, {a, b, b, a, none, none}},
       {"end and revive (slide forgets)", kEndGame, {a, b, b, a, none, none}},
-      {"pause (slide forgets, same object)", kPause, {a, none, none, none, none, none}},
+      // The pause screen's slide forgets only the parent it remembered; the release still
+      // tests the object first pressed, so coming back onto it and lifting acts.
+      {"pause (slide forgets the parent, same object)", kPause, {a, none, none, a, none, none}},
   };
   const Gesture* gestures[] = {&kTap, &kPressAReleaseB, &kSlideToB, &kSlideOffAndBack, &kSlideOffLiftOutside, &kHold};
   for (const VariantRow& row : rows) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the in-run screen's pictures into this folder (our own, procedural).
+"""Draws the screens' pictures into this folder (our own, procedural): the in-run screen's
+icons, the menus' buttons, cards, icons and backgrounds, the keys' focus ring.
 
     python3 content/textures/gui/generate.py
 
@@ -163,6 +164,236 @@ def tap(x, y):
     return circle(x, y, 0.2, 0, -0.1) or abs(r - 0.45) < 0.05 or abs(r - 0.7) < 0.04
 
 
+def ring_box(hw, hh, r, width):
+    # The outline of a rounded box: the focus ring around a button.
+    def test(x, y):
+        return rounded_box(x, y, hw, hh, r) and not rounded_box(x, y, hw - width, hh - width, max(r - width, 0.01))
+    return test
+
+
+def button_face(x, y):
+    # A wide button: a rounded box, lighter at the top, with a thin darker rim.
+    if not rounded_box(x, y, 0.99, 0.96, 0.5):
+        return 1.0, 0.0
+    rim = not rounded_box(x, y, 0.93, 0.84, 0.44)
+    return (0.72 if rim else 0.86 + 0.14 * (y + 1) / 2), 0.95
+
+
+def card_face(x, y):
+    # A mode card: rounded, a soft vertical gradient, a bright band along the top edge.
+    if not rounded_box(x, y, 0.99, 0.99, 0.16):
+        return 1.0, 0.0
+    if y > 0.9:
+        return 1.0, 0.95
+    return 0.55 + 0.35 * (y + 1) / 2, 0.92
+
+
+def gear(x, y):
+    r = math.hypot(x, y)
+    a = math.atan2(y, x)
+    teeth = 0.78 if math.cos(8 * a) > 0.3 else 0.6
+    return r < teeth and r > 0.26
+
+
+def share(x, y):
+    nodes = [(0.5, 0.55), (-0.5, 0.0), (0.5, -0.55)]
+    if any(circle(x, y, 0.2, cx, cy) for cx, cy in nodes):
+        return True
+    return seg_dist(x, y, -0.5, 0.0, 0.5, 0.55) < 0.07 or seg_dist(x, y, -0.5, 0.0, 0.5, -0.55) < 0.07
+
+
+def star(x, y):
+    pts = []
+    for k in range(10):
+        a = math.pi / 2 + k * math.pi / 5
+        r = 0.85 if k % 2 == 0 else 0.36
+        pts.append((r * math.cos(a), r * math.sin(a) - 0.05))
+    return polygon(x, y, pts)
+
+
+def podium(x, y):
+    return (abs(x) < 0.22 and -0.7 < y < 0.45) or (-0.72 < x < -0.28 and -0.7 < y < 0.05) or \
+        (0.28 < x < 0.72 and -0.7 < y < -0.2) or circle(x, y, 0.13, 0, 0.68)
+
+
+def trophy(x, y):
+    cup = polygon(x, y, [(-0.5, 0.7), (0.5, 0.7), (0.38, 0.15), (0.12, -0.05), (-0.12, -0.05), (-0.38, 0.15)])
+    handles = (abs(math.hypot(abs(x) - 0.5, y - 0.42) - 0.2) < 0.06 and abs(x) > 0.5)
+    stem = abs(x) < 0.09 and -0.45 < y < 0.0
+    base = abs(x) < 0.4 and -0.72 < y < -0.45
+    return cup or handles or stem or base
+
+
+def question(x, y):
+    r = math.hypot(x, y - 0.3)
+    hook = abs(r - 0.38) < 0.12 and (y > 0.15 or x > 0.15) and not (x < -0.1 and y < 0.3)
+    stem = abs(x) < 0.11 and -0.3 < y < 0.05
+    stem2 = seg_dist(x, y, 0.0, 0.02, 0.27, 0.06) < 0.11
+    dot = circle(x, y, 0.13, 0, -0.6)
+    return hook or stem or stem2 or dot
+
+
+def no_ads(x, y):
+    r = math.hypot(x, y)
+    ring = abs(r - 0.78) < 0.1
+    slash = seg_dist(x, y, -0.55, 0.55, 0.55, -0.55) < 0.09
+    # "AD" in blocks inside the ring.
+    a = polygon(x, y, [(-0.52, -0.3), (-0.36, 0.3), (-0.2, 0.3), (-0.04, -0.3), (-0.16, -0.3), (-0.28, 0.12), (-0.4, -0.3)])
+    d = (0.06 < x < 0.16 and abs(y) < 0.3) or (abs(math.hypot(x - 0.16, y) - 0.24) < 0.08 and x > 0.16)
+    return ring or slash or a or d
+
+
+def coin(x, y):
+    r = math.hypot(x, y)
+    if r > 0.85:
+        return 1.0, 0.0
+    if r > 0.68:
+        return 0.8, 1.0
+    mark = abs(x) < 0.1 and abs(y) < 0.4
+    return (0.8 if mark else 1.0), 1.0
+
+
+def play(x, y):
+    return polygon(x, y, [(-0.4, 0.62), (0.62, 0.0), (-0.4, -0.62)])
+
+
+def speaker(x, y):
+    body = polygon(x, y, [(-0.7, 0.22), (-0.42, 0.22), (-0.05, 0.58), (-0.05, -0.58), (-0.42, -0.22), (-0.7, -0.22)])
+    r = math.hypot(x - 0.0, y)
+    waves = x > 0.12 and abs(math.atan2(y, x)) < 0.8 and (abs(r - 0.38) < 0.06 or abs(r - 0.62) < 0.06)
+    return body or waves
+
+
+def note(x, y):
+    heads = circle(x, y, 0.2, -0.35, -0.5) or circle(x, y, 0.2, 0.45, -0.35)
+    stems = (-0.2 < x < -0.1 and -0.5 < y < 0.55) or (0.6 < x < 0.7 and -0.35 < y < 0.7)
+    beam = polygon(x, y, [(-0.2, 0.55), (0.7, 0.7), (0.7, 0.5), (-0.2, 0.35)])
+    return heads or stems or beam
+
+
+def tilt_phone(x, y):
+    c, s = math.cos(0.35), math.sin(0.35)
+    u, v = c * x + s * y, -s * x + c * y
+    body = rounded_box(u, v, 0.32, 0.62, 0.1) and not rounded_box(u, v - 0.04, 0.24, 0.46, 0.02)
+    arrows = seg_dist(x, y, -0.85, -0.6, -0.55, -0.75) < 0.06 or seg_dist(x, y, 0.85, -0.6, 0.55, -0.75) < 0.06
+    return body or arrows
+
+
+def pad_buttons(x, y):
+    return circle(x, y, 0.2, -0.5, -0.35) or circle(x, y, 0.2, -0.05, -0.35) or \
+        polygon(x, y, [(0.3, -0.15), (0.75, -0.35), (0.3, -0.55)]) or rounded_box(x, y - 0.35, 0.4, 0.16, 0.08)
+
+
+def touch_areas(x, y):
+    left = rounded_box(x + 0.45, y, 0.38, 0.7, 0.1) and not rounded_box(x + 0.45, y, 0.3, 0.62, 0.06)
+    right = rounded_box(x - 0.45, y, 0.38, 0.7, 0.1) and not rounded_box(x - 0.45, y, 0.3, 0.62, 0.06)
+    finger = circle(x, y, 0.16, 0.45, -0.1)
+    return left or right or finger
+
+
+def cross(x, y):
+    return seg_dist(x, y, -0.55, -0.55, 0.55, 0.55) < 0.13 or seg_dist(x, y, -0.55, 0.55, 0.55, -0.55) < 0.13
+
+
+def check(x, y):
+    return seg_dist(x, y, -0.6, 0.0, -0.15, -0.45) < 0.13 or seg_dist(x, y, -0.15, -0.45, 0.65, 0.5) < 0.13
+
+
+def back_arrow(x, y):
+    head = polygon(x, y, [(-0.75, 0.0), (-0.2, 0.5), (-0.2, -0.5)])
+    shaft = -0.3 < x < 0.7 and abs(y) < 0.15
+    return head or shaft
+
+
+def shield(x, y):
+    outline = polygon(x, y, [(0, 0.8), (0.62, 0.55), (0.55, -0.1), (0, -0.8), (-0.55, -0.1), (-0.62, 0.55)])
+    inner = polygon(x, y, [(0, 0.62), (0.46, 0.44), (0.41, -0.06), (0, -0.6), (-0.41, -0.06), (-0.46, 0.44)])
+    return (outline and not inner) or check(x * 1.8, y * 1.8 + 0.1)
+
+
+def keypad(x, y):
+    # The controls screen's button: a game pad.
+    body = rounded_box(x, y + 0.05, 0.75, 0.42, 0.3)
+    dpad = (abs(x + 0.38) < 0.06 and abs(y - 0.05) < 0.2) or (abs(y - 0.05) < 0.06 and abs(x + 0.38) < 0.2)
+    buttons = circle(x, y, 0.08, 0.32, 0.15) or circle(x, y, 0.08, 0.48, -0.02)
+    return body and not (dpad or buttons)
+
+
+def lock(x, y):
+    body = rounded_box(x, y + 0.25, 0.5, 0.38, 0.08)
+    shackle = abs(math.hypot(x, y - 0.2) - 0.32) < 0.08 and y > 0.2
+    hole = circle(x, y, 0.09, 0, -0.25)
+    return (body and not hole) or shackle
+
+
+def flag(x, y):
+    pole = -0.62 < x < -0.5 and -0.8 < y < 0.8
+    cloth = -0.5 < x < 0.7 and 0.05 < y < 0.75 and ((int((x + 0.5) / 0.3) + int((y - 0.05) / 0.35)) % 2 == 0)
+    edge = -0.5 < x < 0.7 and 0.05 < y < 0.75 and (abs(y - 0.05) < 0.04 or abs(y - 0.75) < 0.04 or abs(x - 0.7) < 0.04)
+    return pole or cloth or edge
+
+
+def road_oneway(x, y):
+    # Two arrows the same way on a road.
+    road = abs(x) < 0.75 and not (abs(x) < 0.03 and math.sin(y * 12) > 0)
+    arrows = polygon(x, y, [(-0.38, 0.4), (-0.2, 0.1), (-0.56, 0.1)]) or polygon(x, y, [(0.38, 0.4), (0.2, 0.1), (0.56, 0.1)])
+    tails = (abs(x + 0.38) < 0.05 or abs(x - 0.38) < 0.05) and -0.4 < y < 0.1
+    return (1.0, 1.0) if arrows or tails else ((0.35, 1.0) if road else (1.0, 0.0))
+
+
+def road_twoway(x, y):
+    road = abs(x) < 0.75 and not (abs(x) < 0.03 and math.sin(y * 12) > 0)
+    up = polygon(x, y, [(-0.38, 0.4), (-0.2, 0.1), (-0.56, 0.1)]) or (abs(x + 0.38) < 0.05 and -0.4 < y < 0.1)
+    down = polygon(x, y, [(0.38, -0.4), (0.2, -0.1), (0.56, -0.1)]) or (abs(x - 0.38) < 0.05 and -0.1 < y < 0.4)
+    return (1.0, 1.0) if up or down else ((0.35, 1.0) if road else (1.0, 0.0))
+
+
+def struck(shape):
+    # The "off" picture of a switch: the shape with a slash through it, cut clear around it.
+    def test(x, y):
+        d = seg_dist(x, y, -0.7, 0.7, 0.7, -0.7)
+        return d < 0.08 or (shape(x, y) and d > 0.16)
+    return test
+
+
+def sun(x, y):
+    r = math.hypot(x, y)
+    a = math.atan2(y, x)
+    return r < 0.38 or (0.5 < r < 0.82 and math.cos(8 * a) > 0.55)
+
+
+def moon(x, y):
+    return circle(x, y, 0.62) and not circle(x, y, 0.55, 0.32, 0.22) or circle(x, y, 0.06, 0.55, -0.45) or \
+        circle(x, y, 0.05, 0.7, 0.5)
+
+
+def make_background():
+    # The menus' backdrop: night blue, brighter towards a low horizon, with speed streaks.
+    rng = random.Random(11)
+    streaks = [(rng.uniform(-1.2, 1.2), rng.uniform(-0.9, 0.9), rng.uniform(0.15, 0.6), rng.uniform(0.004, 0.012))
+               for _ in range(46)]
+
+    def shade(x, y):
+        base = 0.18 + 0.22 * math.exp(-((y + 0.35) ** 2) / 0.12)
+        for sx, sy, ln, w in streaks:
+            # Streaks lean along a slant, as seen from a fast motorcycle.
+            u = x - sx - (y - sy) * 0.35
+            if abs(y - sy) < w and -ln < u < 0:
+                base = max(base, 0.45 + 0.4 * (1 + u / ln))
+        return base, 1.0
+
+    return shade
+
+
+def bar_body(x, y):
+    return 1.0, (1.0 if rounded_box(x, y, 0.995, 0.9, 0.8) else 0.0)
+
+
+def glow(x, y):
+    r = math.hypot(x * 0.6, y)
+    return 1.0, max(0.0, 1.0 - r) ** 2
+
+
 def make_glass():
     # Cracks spreading from a point, with a faint frost; the screen fades it out.
     rng = random.Random(7)
@@ -206,6 +437,40 @@ def main():
     render("moto.png", (64, 64), solid(moto))
     render("tap.png", (64, 64), solid(tap))
     render("glass.png", (256, 144), make_glass())
+    # The menus.
+    render("focus.png", (128, 64), solid(ring_box(0.98, 0.94, 0.45, 0.12)))
+    render("button.png", (256, 64), button_face)
+    render("card.png", (128, 160), card_face)
+    render("gear.png", (96, 96), solid(gear))
+    render("share.png", (96, 96), solid(share))
+    render("star.png", (96, 96), solid(star))
+    render("podium.png", (96, 96), solid(podium))
+    render("trophy.png", (96, 96), solid(trophy))
+    render("question.png", (96, 96), solid(question))
+    render("noads.png", (96, 96), solid(no_ads))
+    render("coin.png", (96, 96), coin)
+    render("play.png", (96, 96), solid(play))
+    render("speaker.png", (96, 96), solid(speaker))
+    render("note.png", (96, 96), solid(note))
+    render("tilt.png", (96, 96), solid(tilt_phone))
+    render("padbuttons.png", (96, 96), solid(pad_buttons))
+    render("touchareas.png", (96, 96), solid(touch_areas))
+    render("cross.png", (96, 96), solid(cross))
+    render("check.png", (96, 96), solid(check))
+    render("back.png", (96, 96), solid(back_arrow))
+    render("shield.png", (96, 96), solid(shield))
+    render("gamepad.png", (96, 96), solid(keypad))
+    render("lock.png", (96, 96), solid(lock))
+    render("flag.png", (96, 96), solid(flag))
+    render("oneway.png", (96, 96), road_oneway)
+    render("twoway.png", (96, 96), road_twoway)
+    render("speaker_off.png", (96, 96), solid(struck(speaker)))
+    render("note_off.png", (96, 96), solid(struck(note)))
+    render("sun.png", (96, 96), solid(sun))
+    render("moon.png", (96, 96), solid(moon))
+    render("background.png", (320, 180), make_background())
+    render("bar.png", (256, 32), bar_body)
+    render("glow.png", (128, 64), glow)
 
 
 if __name__ == "__main__":

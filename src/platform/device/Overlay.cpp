@@ -66,6 +66,11 @@ double OverlayScreens::elapsed(int id) const {
 }
 
 void OverlayScreens::clear() {
+  if (GameObject* t = toast_.get()) t->engine().destroy(t);
+  toast_.reset();
+  toastText_.clear();
+  if (toastTask_) PeerScheduler::instance().cancel(toastTask_);
+  toastTask_ = 0;
   while (!visuals_.empty()) hide(visuals_.front().id);
   open_.clear();
   handlers_.clear();
@@ -148,6 +153,42 @@ void OverlayScreens::show(const Overlay& o) {
   visuals_.push_back(v);
 }
 
+void OverlayScreens::toast(const std::string& text, double seconds) {
+  Engine* e = Engine::current();
+  if (!e) return;
+  if (GameObject* old = toast_.get()) e->destroy(old);
+  if (toastTask_) PeerScheduler::instance().cancel(toastTask_);
+  toastText_ = text;
+  Input& in = e->input();
+  const float aspect = in.screenHeight() > 0 ? in.screenWidth() / in.screenHeight() : 16.f / 9.f;
+  // Its own camera, as the overlays, a little above them in the drawing order; low on the screen.
+  GameObject* root = e->createObject("Overlay toast");
+  root->layer = kLayer;
+  root->transform().setPosition(kPlace + Vec3{0, 50, 0});
+  e->dontDestroyOnLoad(root);
+  auto* cam = part(*e, "ToastCamera", root->transform(), {})->addComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = kHalfHeight;
+  cam->nearClip = 0.1f;
+  cam->farClip = 20;
+  cam->depth = 1001;
+  cam->clearFlags = "depth";
+  cam->cullingMask = 1 << kLayer;
+  float width = std::min(2 * kHalfHeight * aspect - 0.6f, 0.24f * float(text.size()) + 1.2f);
+  auto* back = part(*e, "Back", root->transform(), {0, -3.6f, 5})->addComponent<SpriteRenderer>();
+  back->size = {width, 0.9f};
+  back->color = {0.05f, 0.06f, 0.08f, 0.85f};
+  back->raycastTarget = false;
+  label(*e, "Text", root->transform(), {0, -3.6f, 4.9f}, text, 0.28f);
+  toast_ = root;
+  toastTask_ = PeerScheduler::instance().after(seconds, [this] {
+    if (GameObject* t = toast_.get()) t->engine().destroy(t);
+    toast_.reset();
+    toastText_.clear();
+    toastTask_ = 0;
+  });
+}
+
 void OverlayScreens::hide(int id) {
   auto it = std::find_if(visuals_.begin(), visuals_.end(), [id](const Visual& v) { return v.id == id; });
   if (it == visuals_.end()) return;
@@ -173,7 +214,10 @@ bool OverlayScreens::tick() {
   if (Engine* e = Engine::current()) {
     Input& in = e->input();
     std::string hit;
-    if (in.backPressed() || (t.padBackToo && in.controlPressed(Control::Nitro))) hit = t.backButton;
+    if (in.backPressed() || in.controlPressed(Control::Cancel) || (t.padBackToo && in.controlPressed(Control::Nitro)))
+      hit = t.backButton;
+    else if (in.controlPressed(Control::Confirm) && !t.buttons.empty())
+      hit = t.buttons.front().name;
     float w = in.screenWidth() > 0 ? in.screenWidth() : 1, h = in.screenHeight() > 0 ? in.screenHeight() : 1;
     for (auto& touch : in.touches())
       if (hit.empty() && touch.phase == TouchPhase::Began)
@@ -185,8 +229,9 @@ bool OverlayScreens::tick() {
     if (hit.empty() && !t.tapButton.empty())
       for (auto& touch : in.touches())
         if (touch.phase == TouchPhase::Began) hit = t.tapButton;
-    // The overlay covers the game: what it was shown this frame does not reach the scene.
-    in.clear();
+    // The overlay covers the game: what it was shown this frame does not reach the scene, and a
+    // key still held when it closes does not press anything below it.
+    in.swallow();
     if (!hit.empty()) press(t.id, hit);
   }
   if (find(t.id) && !interactive_ && t.autoAfter >= 0 && PeerScheduler::now() - t.openedAt >= t.autoAfter) press(t.id, t.autoButton);
@@ -195,6 +240,18 @@ bool OverlayScreens::tick() {
     return false;
   }
   return true;
+}
+
+int showNotice(const std::string& title, const std::string& text) {
+  Overlay o;
+  o.kind = "notice";
+  o.title = title;
+  o.text = text;
+  o.buttons = {{"ok", "OK", 0.40f, 0.20f, 0.60f, 0.35f}};
+  o.backButton = "ok";
+  o.autoAfter = 4;
+  o.autoButton = "ok";
+  return OverlayScreens::instance().open(o, [](const Overlay&, const std::string& button) { return button == "ok"; });
 }
 
 }  // namespace sk::device

@@ -1,8 +1,9 @@
 // Simulated phone screens that cover the game: an advertisement, a rewarded video, a yes/no
 // dialog, a purchase confirmation. Each is drawn over the scene by its own camera (objects
 // far off the world, on their own layer, surviving scene loads) and closed by input (a touch
-// on one of its buttons, the back key) or a test pressing a button; while one is open it takes
-// all input. Without a player (headless) each closes itself after a set time.
+// on one of its buttons, the back key or Cancel for its back button, Confirm for its first
+// button) or a test pressing a button; while one is open it takes all input. Without a player
+// (headless) each closes itself after a set time.
 #pragma once
 #include <functional>
 #include <string>
@@ -27,7 +28,7 @@ struct OverlayButton {
 
 struct Overlay {
   int id = 0;
-  std::string kind;  // "interstitial", "rewarded", "prompt", "purchase"
+  std::string kind;  // "interstitial", "rewarded", "prompt", "purchase", "notice"
   std::string title;
   std::string text;
   std::vector<OverlayButton> buttons;
@@ -61,6 +62,12 @@ class OverlayScreens {
   const std::vector<Overlay>& overlays() const { return open_; }
   // Real seconds since the overlay opened; 0 when it is not open.
   double elapsed(int id) const;
+  // A short notice over the game ("Copied to the clipboard") that takes no input and goes by
+  // itself after `seconds` of real time; a new one replaces the one showing.
+  void toast(const std::string& text, double seconds = 2.5);
+  // The notice showing, or "" when none.
+  const std::string& toastText() const { return toastText_; }
+
   // With a player at the screen the overlays wait for input; without one they close themselves.
   void setInteractive(bool on) { interactive_ = on; }
   bool interactive() const { return interactive_; }
@@ -81,6 +88,13 @@ class OverlayScreens {
   int next_ = 1;
   int tickTask_ = 0;
   bool interactive_ = false;
+  Handle<GameObject> toast_;
+  std::string toastText_;
+  int toastTask_ = 0;
 };
+
+// A message the player must see, as the phone's system dialog shows one: a title, a text and OK.
+// Without a player (headless) it closes itself after a few seconds. Returns the overlay's id.
+int showNotice(const std::string& title, const std::string& text);
 
 }  // namespace sk::device

@@ -16,7 +16,8 @@ void Camera::describe(Fields<Camera>& f) {
       .field("depth", &Camera::depth)
       .field("cullingMask", &Camera::cullingMask)
       .field("clearFlags", &Camera::clearFlags)
-      .field("backgroundColor", &Camera::backgroundColor);
+      .field("backgroundColor", &Camera::backgroundColor)
+      .field("fixedAspect", &Camera::fixedAspect);
 }
 
 Camera::~Camera() { LiveList<Camera>::remove(this); }
@@ -33,7 +34,7 @@ ClearFlags Camera::clear() const {
 
 float Camera::pixelWidth() const { return std::max(1.f, engine().input().screenWidth()); }
 float Camera::pixelHeight() const { return std::max(1.f, engine().input().screenHeight()); }
-float Camera::aspect() const { return pixelWidth() / pixelHeight(); }
+float Camera::aspect() const { return fixedAspect > 0 ? fixedAspect : pixelWidth() / pixelHeight(); }
 
 Mat4 Camera::viewMatrix() const {
   // Cameras ignore scale: the view is the inverse of position and rotation only.

@@ -30,6 +30,8 @@ class Camera : public Component {
   int cullingMask = -1;
   std::string clearFlags = "skybox";
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+  // Width over height of the view; 0 takes the screen's (the picture stretches otherwise).
+  float fixedAspect = 0;
 
   static void describe(Fields<Camera>& f);
   ~Camera() override;

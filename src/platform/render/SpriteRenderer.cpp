@@ -11,7 +11,8 @@ void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {
       .field("sortingOrder", &SpriteRenderer::sortingOrder)
       .field("pivot", &SpriteRenderer::pivot)
       .field("additive", &SpriteRenderer::additive)
-      .field("unlit", &SpriteRenderer::unlit);
+      .field("unlit", &SpriteRenderer::unlit)
+      .field("raycastTarget", &SpriteRenderer::raycastTarget);
 }
 
 SpriteRenderer::~SpriteRenderer() { LiveList<SpriteRenderer>::remove(this); }

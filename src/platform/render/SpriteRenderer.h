@@ -4,7 +4,8 @@
 //
 // Designer fields: texture (PNG under content/textures; empty: plain colour), size (world
 // units), color (tint; code fades with color.a), sortingOrder, pivot (0..1 in the picture,
-// 0.5 0.5 the centre), additive (glow), unlit (true by default: screens keep their colours).
+// 0.5 0.5 the centre), additive (glow), unlit (true by default: screens keep their colours),
+// raycastTarget (false: touches pass through it, as through a highlight drawn over a button).
 #pragma once
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class SpriteRenderer : public Component {
   Vec2 pivot{0.5f, 0.5f};
   bool additive = false;
   bool unlit = true;
+  bool raycastTarget = true;
 
   static void describe(Fields<SpriteRenderer>& f);
   ~SpriteRenderer() override;

@@ -12,13 +12,18 @@ namespace sk {
 
 namespace {
 const char* const kNames[kBindingCount] = {"Accelerate", "Brake", "Left", "Right", "Nitro", "Horn",
-                                           "Pause", "Camera", "Back", "TiltLeft", "TiltRight"};
+                                           "Pause", "Camera", "Back", "MenuUp", "MenuDown", "MenuLeft",
+                                           "MenuRight", "Confirm", "Cancel", "TiltLeft", "TiltRight"};
 
-// The defaults a desktop player expects: arrows or WASD to ride, Q/E to lean like a phone.
-const char* const kDefaultKeys[kBindingCount] = {"Up,W", "Down,S", "Left,A", "Right,D", "Space,Left Shift",
-                                                 "H", "P", "C", "Escape,AC Back", "Q", "E"};
+// The defaults a desktop player expects: arrows or WASD to ride, Q/E to lean like a phone; on
+// the screens the same arrows move the focus, Enter or Space press, Escape or Backspace go back
+// (on a pad: the d-pad, A, and B or Back).
+const char* const kDefaultKeys[kBindingCount] = {
+    "Up,W", "Down,S", "Left,A", "Right,D", "Space,Left Shift", "H", "P", "C", "Escape,AC Back",
+    "Up,W", "Down,S", "Left,A", "Right,D", "Return,Space,Keypad Enter", "Escape,Backspace,AC Back", "Q", "E"};
 const char* const kDefaultPad[kBindingCount] = {"a,righttrigger", "x,lefttrigger", "dpleft", "dpright", "b",
-                                                "leftshoulder", "start", "y", "back", "", ""};
+                                                "leftshoulder", "start", "y", "back", "dpup", "dpdown",
+                                                "dpleft", "dpright", "a", "b,back", "", ""};
 
 std::vector<std::string> splitList(const std::string& s) {
   std::vector<std::string> out;
@@ -154,6 +159,34 @@ void KeyMap::load(const Prefs& prefs) {
       if (!setPad(i, prefs.getString(pad), &err)) log::warning("preference " + pad + ": " + err + "; the default stays");
     }
   }
+}
+
+void KeyMap::clearStored(Prefs& prefs) {
+  for (int i = 0; i < kBindingCount; ++i) {
+    prefs.deleteKey(std::string("KeyMap_") + kNames[i]);
+    prefs.deleteKey(std::string("PadMap_") + kNames[i]);
+  }
+}
+
+std::optional<int32_t> KeyMap::keyFromName(const std::string& name) {
+  SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+  if (k == SDLK_UNKNOWN) return std::nullopt;
+  return int32_t(k);
+}
+
+std::string KeyMap::keyName(int32_t keycode) {
+  const char* n = SDL_GetKeyName(SDL_Keycode(keycode));
+  return n ? n : "";
+}
+
+std::string KeyMap::padButtonName(int button) {
+  const char* n = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(button));
+  return n ? n : "";
+}
+
+std::string KeyMap::padAxisName(int axis) {
+  const char* n = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(axis));
+  return n ? n : "";
 }
 
 void KeyMap::save(Prefs& prefs) const {

@@ -2,7 +2,9 @@
 // the preferences: "KeyMap_<Name>" holds key names separated by commas ("Up,W"), and
 // "PadMap_<Name>" controller buttons and axes ("a,righttrigger"). Names are SDL's own key,
 // button and axis names. Besides the controls of Input.h there are two tilt bindings,
-// "TiltLeft" and "TiltRight", which lean the virtual device on a desktop.
+// "TiltLeft" and "TiltRight", which lean the virtual device on a desktop. One key may serve
+// a riding control and a menu control (Up accelerates and moves the focus up): the run reads
+// the one, the screens the other.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -37,6 +39,14 @@ class KeyMap {
   // in the log.
   void load(const Prefs& prefs);
   void save(Prefs& prefs) const;
+  // Forgets the stored bindings (the defaults apply at the next load).
+  static void clearStored(Prefs& prefs);
+
+  // SDL's key names ("Return", "Up", "Escape") and codes; nullopt for a name SDL does not know.
+  static std::optional<int32_t> keyFromName(const std::string& name);
+  static std::string keyName(int32_t keycode);
+  static std::string padButtonName(int button);
+  static std::string padAxisName(int axis);
 
   // Sets the keys of a binding from "Up,W"; false (nothing changed, `err` says which name) when a
   // key name is unknown or the list is empty.

@@ -8,9 +8,10 @@
 
 namespace sk {
 
-SdlInput::SdlInput(Engine& e) : e_(e) {}
+SdlInput::SdlInput(Engine& e) : e_(e) { e_.input().setBindings(this); }
 
 SdlInput::~SdlInput() {
+  if (e_.input().bindings() == this) e_.input().setBindings(nullptr);
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   if (accel_) SDL_SensorClose(accel_);
 }
@@ -19,6 +20,11 @@ void SdlInput::loadBindings() { map_.load(e_.prefs()); }
 
 bool SdlInput::remap(const std::string& binding, bool pad, std::string* err) {
   return map_.remap(e_.prefs(), binding, pad, err);
+}
+
+void SdlInput::resetToDefaults() {
+  map_.setDefaults();
+  KeyMap::clearStored(e_.prefs());
 }
 
 void SdlInput::setSizes(int dw, int dh, int ww, int wh) {
@@ -127,12 +133,21 @@ void SdlInput::handle(const SDL_Event& ev) {
       if (!ev.key.repeat) {
         keysDown_.insert(ev.key.keysym.sym);
         keysTapped_.insert(ev.key.keysym.sym);
+        in.setKeyPressed(KeyMap::keyName(ev.key.keysym.sym));
         if (map_.keyBound(int(Control::Back), ev.key.keysym.sym)) sawBackThisFrame_ = true;
       }
       break;
     case SDL_KEYUP: keysDown_.erase(ev.key.keysym.sym); break;
     case SDL_CONTROLLERBUTTONDOWN:
+      in.setPadPressed(KeyMap::padButtonName(ev.cbutton.button));
       if (map_.padButtonBound(int(Control::Back), ev.cbutton.button)) sawBackThisFrame_ = true;
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+        bool down = ev.caxis.value / 32767.f > kTriggerDown;
+        if (down && triggersDown_.insert(ev.caxis.axis).second) in.setPadPressed(KeyMap::padAxisName(ev.caxis.axis));
+        if (!down) triggersDown_.erase(ev.caxis.axis);
+      }
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
@@ -182,11 +197,16 @@ void SdlInput::endFrame(float dt) {
     for (auto& [id, p] : pads_) v = std::max(v, std::fabs(SDL_GameControllerGetAxis(p, SDL_GameControllerAxis(axis)) / 32767.f));
     return v;
   };
-  float stickX = 0;
+  float stickX = 0, stickY = 0;
   for (auto& [id, p] : pads_) {
     float x = SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTX) / 32767.f;
+    float y = SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTY) / 32767.f;
     if (std::fabs(x) > std::fabs(stickX)) stickX = x;
+    if (std::fabs(y) > std::fabs(stickY)) stickY = y;
   }
+  // On the screens the stick moves the focus as the d-pad does (SDL's y grows downwards).
+  bool menuUp = stickY < -kMenuStick, menuDown = stickY > kMenuStick;
+  bool menuLeft = stickX < -kMenuStick, menuRight = stickX > kMenuStick;
   if (std::fabs(stickX) < kStickDeadZone) stickX = 0;
 
   bool held[kBindingCount] = {};
@@ -203,6 +223,10 @@ void SdlInput::endFrame(float dt) {
   // The left stick steers as the d-pad does.
   if (stickX < 0) held[int(Control::Left)] = true;
   if (stickX > 0) held[int(Control::Right)] = true;
+  if (menuUp) held[int(Control::MenuUp)] = true;
+  if (menuDown) held[int(Control::MenuDown)] = true;
+  if (menuLeft) held[int(Control::MenuLeft)] = true;
+  if (menuRight) held[int(Control::MenuRight)] = true;
   for (int c = 0; c < int(Control::Count); ++c) in.setControl(Control(c), held[c] || scripted_[size_t(c)]);
   if (sawBackThisFrame_) in.pressBack();
 

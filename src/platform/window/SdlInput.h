@@ -15,10 +15,10 @@ namespace sk {
 
 class Engine;
 
-class SdlInput {
+class SdlInput : public KeyBindings {
  public:
   explicit SdlInput(Engine& e);
-  ~SdlInput();
+  ~SdlInput() override;
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
 
@@ -27,7 +27,11 @@ class SdlInput {
   void loadBindings();
   // Sets and stores a binding ("Accelerate=Up,W"; with `pad`, controller inputs); false when
   // a name is unknown. See KeyMap::remap.
-  bool remap(const std::string& binding, bool pad = false, std::string* err = nullptr);
+  bool remap(const std::string& binding, bool pad = false, std::string* err = nullptr) override;
+  // KeyBindings, for a controls screen.
+  std::string keysText(int binding) const override { return map_.keysText(binding); }
+  std::string padText(int binding) const override { return map_.padText(binding); }
+  void resetToDefaults() override;
   // The drawable's size in pixels and the window's in screen points (they differ on high-DPI).
   void setSizes(int drawableW, int drawableH, int windowW, int windowH);
 
@@ -49,6 +53,8 @@ class SdlInput {
   static constexpr float kTiltRate = 2.5f;  // units of tilt per second
   static constexpr float kStickDeadZone = 0.25f;
   static constexpr float kTriggerDown = 0.35f;
+  // How far the stick leans before it moves a screen's focus.
+  static constexpr float kMenuStick = 0.5f;
 
  private:
   int fingerSlot(SDL_FingerID id, bool create);
@@ -70,6 +76,7 @@ class SdlInput {
   std::vector<PendingEnd> pendingEnds_;
   bool sawBackThisFrame_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  std::set<int> triggersDown_;  // axes past kTriggerDown, so a pull names itself once
   SDL_Sensor* accel_ = nullptr;
   Vec3 sensor_{0, 0, -1};
   bool haveSensor_ = false;

@@ -207,6 +207,16 @@ bool WindowHost::pumpEvents() {
   return open;
 }
 
+void WindowHost::key(int32_t code, const std::string&, bool down) {
+  SDL_Event ev{};
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.windowID = window_ ? SDL_GetWindowID(static_cast<SDL_Window*>(window_)) : 0;
+  ev.key.keysym.sym = SDL_Keycode(code);
+  ev.key.keysym.scancode = SDL_GetScancodeFromKey(SDL_Keycode(code));
+  SDL_PushEvent(&ev);
+}
+
 bool WindowHost::step(float dt, Image* capture, const std::string& screenshotPath) {
   if (!window_) return false;
   input_->beginFrame();
@@ -216,7 +226,7 @@ bool WindowHost::step(float dt, Image* capture, const std::string& screenshotPat
     Input& in = e_.input();
     bool before[size_t(Control::Count)];
     for (int c = 0; c < int(Control::Count); ++c) before[c] = in.control(Control(c));
-    applyScript(*script_, scriptNext_, now_, e_);
+    applyScript(*script_, cursor_, now_, e_, this);
     for (int c = 0; c < int(Control::Count); ++c)
       if (in.control(Control(c)) != before[c]) input_->setScripted(Control(c), in.control(Control(c)));
   }
@@ -240,7 +250,7 @@ bool WindowHost::step(float dt, Image* capture, const std::string& screenshotPat
 
 long WindowHost::run(const WindowRunOptions& o) {
   script_ = o.script;
-  scriptNext_ = 0;
+  cursor_ = {};
   long frames = 0;
   auto last = std::chrono::steady_clock::now();
   double elapsed = 0;

@@ -32,10 +32,10 @@ struct WindowRunOptions {
   const InputScript* script = nullptr;
 };
 
-class WindowHost {
+class WindowHost : public ScriptKeys {
  public:
   explicit WindowHost(Engine& e);
-  ~WindowHost();
+  ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
@@ -61,8 +61,16 @@ class WindowHost {
   bool step(float dt, Image* capture = nullptr, const std::string& screenshotPath = "");
 
   SdlInput& input() { return *input_; }
+  // A script for frames stepped by hand.
+  void setScript(const InputScript* s) {
+    script_ = s;
+    cursor_ = {};
+    now_ = 0;
+  }
   GlRenderer* renderer() { return renderer_; }
   void toggleFullscreen();
+  // A script's key goes to SDL's queue, so it arrives next frame as a real key would.
+  void key(int32_t code, const std::string& name, bool down) override;
   int drawableWidth() const { return drawW_; }
   int drawableHeight() const { return drawH_; }
 
@@ -81,7 +89,7 @@ class WindowHost {
   bool wantScreenshot_ = false;
   int drawW_ = 0, drawH_ = 0;
   const InputScript* script_ = nullptr;
-  size_t scriptNext_ = 0;
+  ScriptCursor cursor_;
   double now_ = 0;
 };
 

@@ -90,7 +90,7 @@ TEST_F(InputTest, DefaultKeysDriveTheControls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(SDL_GetKeyName(c.key));
     frame({keyEvent(c.key, true)});
-    for (int other = 0; other < int(Control::Count); ++other)
+    for (int other = 0; other < kRideControlCount; ++other)
       EXPECT_EQ(input().control(Control(other)), Control(other) == c.control) << "control " << other;
     EXPECT_TRUE(input().controlPressed(c.control));
     frame({});
@@ -98,6 +98,30 @@ TEST_F(InputTest, DefaultKeysDriveTheControls) {
     EXPECT_FALSE(input().controlPressed(c.control)) << "pressed only on the first frame";
     frame({keyEvent(c.key, false)});
     EXPECT_FALSE(input().control(c.control));
+  }
+}
+
+// On the screens: arrows and WASD move the focus, Enter and Space press, Escape and Backspace
+// go back; none of them reaches another screen control.
+TEST_F(InputTest, DefaultKeysDriveTheScreenControls) {
+  struct Case {
+    SDL_Keycode key;
+    Control control;
+  };
+  const Case cases[] = {
+      {SDLK_UP, Control::MenuUp},       {SDLK_w, Control::MenuUp},         {SDLK_DOWN, Control::MenuDown},
+      {SDLK_LEFT, Control::MenuLeft},   {SDLK_RIGHT, Control::MenuRight},  {SDLK_RETURN, Control::Confirm},
+      {SDLK_KP_ENTER, Control::Confirm}, {SDLK_SPACE, Control::Confirm},   {SDLK_ESCAPE, Control::Cancel},
+      {SDLK_BACKSPACE, Control::Cancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.key));
+    frame({keyEvent(c.key, true)});
+    for (int other = kRideControlCount; other < int(Control::Count); ++other)
+      EXPECT_EQ(input().control(Control(other)), Control(other) == c.control) << "control " << other;
+    EXPECT_EQ(input().keyPressedName(), SDL_GetKeyName(c.key));
+    frame({keyEvent(c.key, false)});
+    EXPECT_EQ(input().keyPressedName(), "");
   }
 }
 
