@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Log.h"
+#include "platform/QuitSignal.h"
 #include "platform/Report.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -25,6 +26,20 @@ namespace sk {
 
 namespace {
 constexpr double kDefaultHeadlessSeconds = 60;
+constexpr size_t kMaxInputScriptBytes = size_t(4) << 20;  // hours of scripted input
+constexpr int kExitFailed = 1, kExitUsage = 2, kExitFolderInUse = 3;
+
+int refuse(int status, const std::string& message) {
+  std::fprintf(stderr, "skarnorid: %s\n", message.c_str());
+  return status;
+}
+
+// What is wrong with the content folder, or nothing.
+std::string contentFolderProblem(const std::string& dir) {
+  if (!files::isDirectory(dir)) return "the content folder " + dir + " does not exist";
+  if (!files::isDirectory(files::join(dir, "scenes"))) return dir + " is not the game's content folder (it has no scenes)";
+  return {};
+}
 
 bool writeReport(const Engine& engine, const std::string& path, long frames, double simSeconds, double wallSeconds) {
   nlohmann::json j = report::build(engine);
@@ -39,35 +54,42 @@ int runApp(const Options& o) {
   auto wallStart = std::chrono::steady_clock::now();
   // The console keeps to what a player must know; the log file has every line.
   log::setConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Notice);
-  Engine engine(o.contentDir.empty() ? files::shippedContentDir() : o.contentDir);
+  // Everything the command line names is checked before anything is written to the data folder.
+  const std::string contentDir = o.contentDir.empty() ? files::shippedContentDir() : o.contentDir;
+  if (std::string problem = contentFolderProblem(contentDir); !problem.empty()) return refuse(kExitFailed, problem);
+  InputScript script;
+  if (!o.inputFile.empty()) {
+    files::ReadResult text = files::readFile(o.inputFile, kMaxInputScriptBytes);
+    if (!text.ok()) return refuse(kExitUsage, "cannot read the input script " + o.inputFile + ": " + text.why);
+    std::string err;
+    if (!script.parse(text.text, err)) return refuse(kExitUsage, o.inputFile + ": " + err);
+  }
+  for (const std::string* out : {&o.reportFile, &o.screenshotFile})
+    if (!out->empty() && files::isDirectory(*out)) return refuse(kExitUsage, *out + " is a folder, not a file");
+
+  std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
+  if (!files::makeDirs(dataDir)) log::warning("cannot create the data folder " + dataDir + "; nothing will be saved");
+  // One game per data folder: a second copy would save over the first one's progress (and
+  // turn over its log).
+  files::FolderLock lock;
+  if (lock.acquire(dataDir) == files::FolderLock::Result::Busy)
+    return refuse(kExitFolderInUse, lock.why() + "; close it, or give this one its own --data-dir");
+  if (!lock.held()) log::warning(lock.why() + "; a second copy of the game could not be kept out");
+  if (!log::openFile(dataDir)) log::warning("cannot write the log file in " + dataDir);
+  struct CloseLog {
+    ~CloseLog() { log::closeFile(); }
+  } closeLog;  // after the exit saves, which it keeps too
+  // Ctrl+C and a session's SIGTERM end the run as quitting does: the exit saves run.
+  QuitSignals quitSignals;
+
+  Engine engine(contentDir);
   log::info("content: " + engine.content().root());
   installAudio(engine);
   installPhysics(engine);
   report::enable(engine, !o.reportFile.empty());
-
-  std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
   engine.setDataDir(dataDir);
-  if (!files::makeDirs(dataDir)) log::warning("cannot create the data folder " + dataDir + "; nothing will be saved");
-  if (!log::openFile(dataDir)) log::warning("cannot write the log file in " + dataDir);
-  struct CloseLog {
-    ~CloseLog() { log::closeFile(); }
-  } closeLog;
   engine.prefs().open(files::join(dataDir, "prefs.sqlite"));
   engine.random().seed(o.seed.value_or(uint64_t(std::chrono::system_clock::now().time_since_epoch().count())));
-
-  InputScript script;
-  if (!o.inputFile.empty()) {
-    auto text = files::read(o.inputFile);
-    if (!text) {
-      std::fprintf(stderr, "skarnorid: cannot read the input script %s\n", o.inputFile.c_str());
-      return 2;
-    }
-    std::string err;
-    if (!script.parse(*text, err)) {
-      std::fprintf(stderr, "skarnorid: %s: %s\n", o.inputFile.c_str(), err.c_str());
-      return 2;
-    }
-  }
 
   // Remapped controls are remembered; the window host reads them when it opens.
   KeyMap map;
@@ -76,8 +98,7 @@ int runApp(const Options& o) {
     for (const std::string& binding : pad ? o.padBinds : o.keyBinds) {
       std::string err;
       if (!map.remap(engine.prefs(), binding, pad != 0, &err)) {
-        std::fprintf(stderr, "skarnorid: %s %s: %s\n", pad ? "--bind-pad" : "--bind", binding.c_str(), err.c_str());
-        return 2;
+        return refuse(kExitUsage, std::string(pad ? "--bind-pad " : "--bind ") + binding + ": " + err);
       }
     }
 
@@ -100,6 +121,9 @@ int runApp(const Options& o) {
     wo.height = o.height;
     wo.hidden = !windowed;
     wo.vsync = windowed;
+    // A player's window remembers the shader variants it drew, so the next start builds them
+    // before the ride needs them.
+    if (windowed) wo.variantCache = WindowHost::defaultVariantCache();
     std::string err;
     if (!window->open(wo, err)) {
       log::warning("cannot open a window (" + err + "); running headless" +
@@ -130,8 +154,7 @@ int runApp(const Options& o) {
   try {
     engine.loadSceneNow(scene);
   } catch (const ContentError& e) {
-    std::fprintf(stderr, "skarnorid: %s\n", e.what());
-    return 1;
+    return refuse(kExitFailed, e.what());
   }
 
   long frames = 0;
@@ -163,8 +186,7 @@ int runApp(const Options& o) {
   engine.applicationQuit();
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (!o.reportFile.empty() && !writeReport(engine, o.reportFile, frames, engine.time().time, wall)) {
-    std::fprintf(stderr, "skarnorid: cannot write the report %s\n", o.reportFile.c_str());
-    return 1;
+    return refuse(kExitFailed, "cannot write the report " + o.reportFile);
   }
   return shotFailed ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
-#include <cerrno>
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "core/Names.h"
 #include "core/Version.h"
@@ -38,23 +38,27 @@ std::string usageText() {
 }
 
 namespace {
+// Plain decimal text only ("2.5", "30", "1e3"): no hexadecimal, no blanks, no "inf".
 bool parseNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return false;
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
 bool parseUnsigned(const std::string& s, unsigned long long& out) {
-  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-  if (errno != 0 || end != s.c_str() + s.size()) return false;
+  if (s.empty() || !std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+  unsigned long long v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
   out = v;
   return true;
+}
+// CONTROL=INPUTS with both sides given.
+bool isBinding(const std::string& s) {
+  size_t eq = s.find('=');
+  return eq != std::string::npos && eq > 0 && eq + 1 < s.size();
 }
 int indexOf(const std::string& s, std::initializer_list<const char*> names) {
   int i = 0;
@@ -119,7 +123,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.screenshotFile = v;
     } else if (a == "--bind" || a == "--bind-pad") {
-      if (!value(v) || v.find('=') == std::string::npos) return fail(a + " needs CONTROL=KEYS, as in Accelerate=Up,W");
+      if (!value(v) || !isBinding(v))
+        return fail(a + (a == "--bind" ? " needs CONTROL=KEYS, as in Accelerate=Up,W" : " needs CONTROL=INPUTS, as in Nitro=b,righttrigger"));
       (a == "--bind" ? o.keyBinds : o.padBinds).push_back(v);
     } else if (a == "--size") {
       unsigned long long w = 0, h = 0;

@@ -12,8 +12,10 @@ namespace sk {
 // The command line stands in for the menus: it writes the same choices into the settings.
 void applyGameOptions(const Options& o, Engine& e) {
   // First launch straight into a scene: in-game music starts on, as the first scene's
-  // first-launch defaults would have made it.
-  if (startScene(o) != sceneNames::kFirst && !e.prefs().hasKey(Configuration::kMusicInGame))
+  // first-launch defaults would have made it. Preferences that could not be read are not a
+  // first launch.
+  if (startScene(o) != sceneNames::kFirst && e.prefs().persistent() &&
+      !e.prefs().hasKey(Configuration::kMusicInGame))
     e.prefs().setInt(Configuration::kMusicInGame, 1);
   Configuration& cfg = Configuration::Instance();
   if (o.mode) cfg.setGameMode(eGameMode(*o.mode));

@@ -7,7 +7,7 @@ namespace sk::Market {
 
 nlohmann::ordered_json Currency::Node() const {
   nlohmann::ordered_json n = nlohmann::ordered_json::object();
-  n["Stock"] = text::formatNumber(m_stock);
+  n["Stock"] = std::to_string(m_stock);
   return n;
 }
 
@@ -15,7 +15,7 @@ void Currency::Parse(const nlohmann::json* node, ParseReport& r) {
   if (!node) return;
   if (!node->is_object()) return r.reject("currency " + m_id + " is not a record");
   if (auto s = record::member(*node, "Stock"))
-    if (auto v = record::number(*s, r, m_id + " Stock")) m_stock = record::clamp(*v, 0, kMaxStock, r, m_id + " Stock");
+    if (auto v = record::amount(*s, r, m_id + " Stock")) m_stock = *v;
 }
 
 }  // namespace sk::Market

@@ -1,5 +1,7 @@
-// An amount of something the player holds; the game's coins are the currency "coin".
+// An amount of something the player holds; the game's coins are the currency "coin". Amounts are
+// whole numbers (64-bit): a balance of hundreds of millions is kept to the coin.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,13 +11,13 @@ namespace sk::Market {
 
 class Currency : public IItemStorageable {
  public:
-  Currency(std::string id, float stock, std::string name = {})
+  Currency(std::string id, int64_t stock, std::string name = {})
       : m_id(std::move(id)), m_stock(stock), m_name(std::move(name)) {}
 
   const std::string& Id() const { return m_id; }
   void setId(const std::string& v) { m_id = v; }
-  float Stock() const { return m_stock; }
-  void setStock(float v) { m_stock = v; }
+  int64_t Stock() const { return m_stock; }
+  void setStock(int64_t v) { m_stock = v; }
   const std::string& Name() const { return m_name; }
   void setName(const std::string& v) { m_name = v; }
 
@@ -26,7 +28,7 @@ class Currency : public IItemStorageable {
 
  private:
   std::string m_id;
-  float m_stock = 0;
+  int64_t m_stock = 0;
   std::string m_name;
 };
 

@@ -165,7 +165,7 @@ void GuiStore::goBack() { engine().loadScene(Configuration::Instance().GetSceneW
 
 void GuiStore::showCoins() {
   Store* s = Store::Instance();
-  setText(Coins, formatNumber(s ? s->Coins() : 0.0, 0));
+  setText(Coins, formatNumber(s ? double(s->Coins()) : 0.0, 0));
 }
 
 void GuiStore::showOkPurchase(int value) {
@@ -226,7 +226,7 @@ void GuiStore::paid() { sendToFirstAnswering(engine(), "OnAdsRemoved"); }
 void GuiStore::onAdRewardedClosed(const std::string& state) {
   if (state != "true") return;
   if (Store* s = Store::Instance()) {
-    s->Give(s->FindCoin(), float(kVideoReward));
+    s->Give(s->FindCoin(), kVideoReward);
     s->Save();
   }
   showCoins();

@@ -1,7 +1,6 @@
 #include "market/IAPManager.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "market/GuiStore.h"
 #include "market/IAPListener.h"
@@ -17,19 +16,6 @@
 namespace sk::Market {
 
 SK_REGISTER_COMPONENT(IAPManager)
-
-namespace {
-constexpr const char* kCreditedKey = "IAPCreditedTransactions";
-constexpr size_t kCreditedKept = 64;  // far more than the purchases that can be in flight
-
-std::vector<std::string> splitLines(const std::string& s) {
-  std::vector<std::string> out;
-  std::istringstream in(s);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) out.push_back(line);
-  return out;
-}
-}  // namespace
 
 // Forwards the framework's calls while the manager lives; a purchase that arrives with no
 // manager stays pending and comes again.
@@ -160,25 +146,6 @@ void IAPManager::RestorePurchases() {
   log::info("RestorePurchases FAIL. Not supported on this platform. Current = " + device::purchaseFramework().platformName());
 }
 
-bool IAPManager::alreadyCredited(const std::string& transactionId) const {
-  if (transactionId.empty()) return false;
-  auto ids = splitLines(engine().prefs().getString(kCreditedKey));
-  return std::find(ids.begin(), ids.end(), transactionId) != ids.end();
-}
-
-void IAPManager::rememberCredited(const std::string& transactionId) {
-  if (transactionId.empty()) return;
-  std::string clean;
-  for (char c : transactionId)
-    if (c != '\n' && c != '\r') clean += c;
-  auto ids = splitLines(engine().prefs().getString(kCreditedKey));
-  ids.push_back(clean);
-  if (ids.size() > kCreditedKept) ids.erase(ids.begin(), ids.end() - long(kCreditedKept));
-  std::string joined;
-  for (auto& id : ids) joined += id + "\n";
-  engine().prefs().setString(kCreditedKey, joined);
-}
-
 void IAPManager::grantUnlockAll() {
   Store* store = Store::Instance();
   if (!store) return;
@@ -188,44 +155,57 @@ void IAPManager::grantUnlockAll() {
 }
 
 device::PurchaseProcessingResult IAPManager::ProcessPurchase(const device::PurchaseEventArgs& e) {
+  using Result = device::PurchaseProcessingResult;
   const std::string& id = e.purchasedProduct.definitionId;
   const std::string& txn = e.purchasedProduct.transactionID;
-  if (alreadyCredited(txn)) {
-    log::info("ProcessPurchase: '" + id + "' was already credited; delivered again, not counted again");
-    return device::PurchaseProcessingResult::Complete;
+  // Without its id a purchase cannot be told from its next delivery: it is not credited, and
+  // left unconfirmed the platform gives the money back.
+  if (txn.empty()) {
+    log::warning("ProcessPurchase: '" + id + "' arrived without a transaction id; refused and left unconfirmed");
+    return Result::Pending;
   }
   Store* store = Store::Instance();
-  const bool needsStore = id == CoinPack1 || id == CoinPack2 || id == CoinPack3 || id == UnlockAll ||
-                          (m_libraryPending.count(id) && id != RemoveAds);
-  // Without the inventory nothing can be credited: leave it pending and it comes again.
-  if (needsStore && !store) {
-    log::warning("ProcessPurchase: no store to credit '" + id + "'; left pending");
-    return device::PurchaseProcessingResult::Pending;
+  // The record of what was credited is saved with the inventory: without one that can be
+  // saved, nothing is credited and the platform delivers the purchase again later.
+  if (!store || !store->canSave()) {
+    log::warning("ProcessPurchase: the inventory cannot be saved now; '" + id + "' is left pending");
+    return Result::Pending;
+  }
+  if (store->isCredited(txn)) {
+    log::info("ProcessPurchase: '" + id + "' was already credited; delivered again, not counted again");
+    // Confirmed only once the record of it is on disk.
+    return store->Save() ? Result::Complete : Result::Pending;
   }
   TransactionPtr library;
   if (auto it = m_libraryPending.find(id); it != m_libraryPending.end()) {
     library = it->second;
     m_libraryPending.erase(it);
   }
-
-  int reward = id == CoinPack1 ? rewardPack1 : id == CoinPack2 ? rewardPack2 : id == CoinPack3 ? rewardPack3 : 0;
-  if (reward > 0) {
-    store->Give(store->FindCoin(), float(reward));
-    store->Save();
+  const int reward = id == CoinPack1 ? rewardPack1 : id == CoinPack2 ? rewardPack2 : id == CoinPack3 ? rewardPack3 : 0;
+  bool known = true;
+  // The credit and the record of it reach the file in one write.
+  const bool saved = store->saveOnce([&] {
+    store->recordCredited(txn, id);
+    if (reward > 0) {
+      store->Give(store->FindCoin(), reward);
+    } else if (id == RemoveAds) {
+      engine().prefs().setInt("removeads", 1);
+      sendToFirstAnswering(engine(), "buySuccess");
+      if (VdAds* ads = VdAds::Instance()) ads->OnPurchaseCompleted();
+    } else if (id == UnlockAll && !library) {
+      grantUnlockAll();  // what the offer sells; a waiting library transaction grants it itself
+    }
+    if (library) librarySucceeded(library);
+    else if (reward == 0 && id != RemoveAds && id != UnlockAll) known = store->grantProduct(id);
+  });
+  if (!known) log::info("ProcessPurchase: FAIL. Unrecognized product: '" + id + "'");
+  if (reward > 0)
     if (auto* shop = engine().findObjectOfType<GuiStore>()) shop->showOkPurchase(reward);
-  } else if (id == RemoveAds) {
-    engine().prefs().setInt("removeads", 1);
-    sendToFirstAnswering(engine(), "buySuccess");
-    if (VdAds* ads = VdAds::Instance()) ads->OnPurchaseCompleted();
-  } else if (id == UnlockAll) {
-    // What the offer sells; a waiting library transaction grants it through its own handlers.
-    if (!library) grantUnlockAll();
-  } else if (!library) {
-    log::info("ProcessPurchase: FAIL. Unrecognized product: '" + id + "'");
+  if (!saved || (id == RemoveAds && !engine().prefs().flush())) {
+    log::warning("ProcessPurchase: '" + id + "' is credited but not yet on disk; it is confirmed when it is");
+    return Result::Pending;
   }
-  if (library) librarySucceeded(library);
-  rememberCredited(txn);
-  return device::PurchaseProcessingResult::Complete;
+  return Result::Complete;
 }
 
 void IAPManager::OnPurchaseFailed(const device::Product& product, device::PurchaseFailureReason reason) {

@@ -1,6 +1,8 @@
 // Real-money purchases through the platform's purchase framework: registers the game's
 // products, reads their localised prices, starts purchases and grants what they sell when the
-// framework reports them complete. A purchase delivered twice is credited once.
+// framework reports them complete. A purchase delivered twice is credited once: the transaction
+// ids credited are recorded in the inventory, in the same save as the credit, and a purchase is
+// confirmed to the framework only once that save is on disk.
 //
 // It is also the billing bridge of the inventory library: a platform-store transaction started
 // through the Store (remove ads from the menu, unlock all, coin packs bound to the shop) is
@@ -66,13 +68,9 @@ class IAPManager : public Component {
   void startLibraryPurchase(const TransactionPtr& t);
   bool libraryPurchaseWaiting(const std::string& productId) const { return m_libraryPending.count(productId) != 0; }
 
-  // Transaction ids already credited (kept in the preferences across launches).
-  bool alreadyCredited(const std::string& transactionId) const;
-
  private:
   class Listener;
   void grantUnlockAll();
-  void rememberCredited(const std::string& transactionId);
   static void libraryFailed(const TransactionPtr& t, const std::string& why);
   static void librarySucceeded(const TransactionPtr& t);
 

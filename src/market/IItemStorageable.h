@@ -1,6 +1,7 @@
 // Everything that goes into the inventory file: it writes its state as a JSON object and
 // restores it from one. A missing node leaves the item as it is.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,7 @@ namespace sk::Market {
 // What a record problem costs the read: Rejected makes the whole file unusable (it is kept
 // aside), Adjusted means a value was clamped or ignored (logged) and the rest stands.
 // Bounds of values read from the file: beyond them a value is clamped, with a log line.
-constexpr float kMaxStock = 1e9f;
+constexpr int64_t kMaxStock = 1'000'000'000'000;  // exact as a double, far beyond any play
 constexpr float kMaxQuantity = 1e6f;
 
 struct ParseReport {

@@ -10,11 +10,11 @@
 
 namespace sk::Market {
 
-nlohmann::ordered_json Inventory::node(const std::string& key, text::DateTime rewardDate,
+nlohmann::ordered_json Inventory::node(const std::string& key, const InventoryState& state,
                                        const std::vector<CurrencyPtr>& currencies, const std::vector<TicketPtr>& tickets) {
   nlohmann::ordered_json root = nlohmann::ordered_json::object();
   root["Key"] = key;
-  root["Reward Date"] = text::formatDate(rewardDate);
+  root["Reward Date"] = state.rewardDateText ? *state.rewardDateText : text::formatDate(state.rewardDate);
   nlohmann::ordered_json cur = nlohmann::ordered_json::object();
   for (auto& c : currencies)
     if (c) cur[c->Id()] = c->Node();
@@ -23,12 +23,15 @@ nlohmann::ordered_json Inventory::node(const std::string& key, text::DateTime re
   for (auto& t : tickets)
     if (t) tix[t->Id()] = t->Node();
   root["Tickets"] = tix;
+  nlohmann::ordered_json txns = nlohmann::ordered_json::object();
+  for (auto& [id, product] : state.transactions) txns[id] = product;
+  root["Transactions"] = txns;
   return root;
 }
 
-std::string Inventory::write(const std::string& key, text::DateTime rewardDate, const std::vector<CurrencyPtr>& currencies,
-                             const std::vector<TicketPtr>& tickets) {
-  return node(key, rewardDate, currencies, tickets).dump(2) + "\n";
+std::string Inventory::write(const std::string& key, const InventoryState& state,
+                             const std::vector<CurrencyPtr>& currencies, const std::vector<TicketPtr>& tickets) {
+  return node(key, state, currencies, tickets).dump(2) + "\n";
 }
 
 namespace {
@@ -50,23 +53,38 @@ int nestingDepth(const std::string& s) {
   return worst;
 }
 
+// Parses, and names the first key met twice in one object: such a file says two things at once
+// (which coin balance is the player's?), so it is not used at all.
+nlohmann::json parseStrict(const std::string& text, std::string& duplicate) {
+  std::vector<std::set<std::string>> open;
+  auto cb = [&](int, nlohmann::json::parse_event_t ev, nlohmann::json& parsed) {
+    using E = nlohmann::json::parse_event_t;
+    if (ev == E::object_start) open.emplace_back();
+    else if (ev == E::object_end && !open.empty()) open.pop_back();
+    else if (ev == E::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second && duplicate.empty())
+      duplicate = parsed.get<std::string>();
+    return true;
+  };
+  return nlohmann::json::parse(text, cb, false);
+}
+
 struct Snapshot {
-  std::vector<float> stocks;
+  std::vector<int64_t> stocks;
   struct T {
     float quantity;
     bool equipped;
     int level;
   };
   std::vector<T> tickets;
-  text::DateTime date;
-  Snapshot(const std::vector<CurrencyPtr>& cs, const std::vector<TicketPtr>& ts, text::DateTime d) : date(d) {
+  InventoryState state;
+  Snapshot(const std::vector<CurrencyPtr>& cs, const std::vector<TicketPtr>& ts, const InventoryState& s) : state(s) {
     for (auto& c : cs) stocks.push_back(c ? c->Stock() : 0);
     for (auto& t : ts) {
       auto u = std::dynamic_pointer_cast<TicketCarUpgrade>(t);
       tickets.push_back({t ? t->Quantity() : 0, t && t->Equipped(), u ? u->upgradeLevel() : 0});
     }
   }
-  void restore(const std::vector<CurrencyPtr>& cs, const std::vector<TicketPtr>& ts, text::DateTime& d) const {
+  void restore(const std::vector<CurrencyPtr>& cs, const std::vector<TicketPtr>& ts, InventoryState& s) const {
     for (size_t i = 0; i < cs.size(); ++i)
       if (cs[i]) cs[i]->setStock(stocks[i]);
     for (size_t i = 0; i < ts.size(); ++i) {
@@ -75,14 +93,14 @@ struct Snapshot {
       ts[i]->setEquipped(tickets[i].equipped);
       if (auto u = std::dynamic_pointer_cast<TicketCarUpgrade>(ts[i])) u->setUpgradeLevel(tickets[i].level);
     }
-    d = date;
+    s = state;
   }
 };
 }  // namespace
 
 InventoryReadResult Inventory::read(const std::string& fileText, const std::string& key,
                                     const std::vector<CurrencyPtr>& currencies, const std::vector<TicketPtr>& tickets,
-                                    text::DateTime& rewardDate) {
+                                    InventoryState& state) {
   InventoryReadResult out;
   auto rejected = [&](const std::string& why) {
     out.status = InventoryReadResult::Status::Rejected;
@@ -91,19 +109,30 @@ InventoryReadResult Inventory::read(const std::string& fileText, const std::stri
   };
   if (fileText.size() > kMaxFileBytes) return rejected("is larger than any inventory");
   if (nestingDepth(fileText) > kMaxDepth) return rejected("is nested deeper than an inventory");
-  auto doc = nlohmann::json::parse(fileText, nullptr, false);
+  std::string duplicate;
+  auto doc = parseStrict(fileText, duplicate);
   if (doc.is_discarded()) return rejected("is not JSON");
+  if (!duplicate.empty()) return rejected("has the key \"" + duplicate + "\" twice in one object");
   if (!doc.is_object()) return rejected("is not a JSON object");
   auto k = record::member(doc, "Key");
   if (!k || !k->is_string() || k->get_ref<const std::string&>() != key) return rejected("carries another key");
 
-  Snapshot before(currencies, tickets, rewardDate);
+  Snapshot before(currencies, tickets, state);
   ParseReport r;
+  // Nothing in play reads the date: one the game cannot read is kept as it came, never a reason
+  // to give up the file.
   if (auto d = record::member(doc, "Reward Date")) {
     std::optional<text::DateTime> t;
     if (d->is_string()) t = text::parseDate(d->get_ref<const std::string&>());
-    if (t) rewardDate = *t;
-    else r.reject("Reward Date is not a date");
+    if (t) {
+      state.rewardDate = *t;
+      state.rewardDateText.reset();
+    } else if (d->is_string()) {
+      state.rewardDateText = d->get<std::string>();
+      log::info("inventory: Reward Date \"" + *state.rewardDateText + "\" is in a form this game does not read; kept as it is");
+    } else {
+      r.adjust("Reward Date is not text; the start-up time stands");
+    }
   } else {
     r.adjust("no Reward Date; the start-up time stands");
   }
@@ -119,8 +148,25 @@ InventoryReadResult Inventory::read(const std::string& fileText, const std::stri
       for (auto& t : tickets)
         if (t && !r.rejected) t->Parse(record::member(*ts, t->Id().c_str()), r);
   }
+  if (auto txns = record::member(doc, "Transactions"); txns && !r.rejected) {
+    if (!txns->is_object()) {
+      r.reject("Transactions is not an object");
+    } else {
+      state.transactions.clear();
+      for (auto& [id, product] : txns->items()) {
+        if (id.empty() || !product.is_string()) {
+          r.adjust("a credited purchase without its product is ignored");
+          continue;
+        }
+        state.transactions.emplace_back(id, product.get<std::string>());
+      }
+      if (state.transactions.size() > InventoryState::kTransactionsKept)
+        state.transactions.erase(state.transactions.begin(),
+                                 state.transactions.end() - long(InventoryState::kTransactionsKept));
+    }
+  }
   if (r.rejected) {
-    before.restore(currencies, tickets, rewardDate);
+    before.restore(currencies, tickets, state);
     return rejected(r.firstProblem);
   }
   if (r.adjusted) {
@@ -164,7 +210,7 @@ Catalogue loadCatalogue(const nlohmann::json& j, std::string& error) {
     if (!e.is_object() || !e.contains("id") || !e["id"].is_string()) continue;
     std::string id = e["id"];
     if (!fresh(id)) continue;
-    c.currencies.push_back(std::make_shared<Currency>(id, e.value("stock", 0.f), e.value("name", std::string())));
+    c.currencies.push_back(std::make_shared<Currency>(id, e.value("stock", int64_t(0)), e.value("name", std::string())));
   }
   for (auto& e : list("items")) {
     if (!e.is_object() || !e.contains("id") || !e["id"].is_string()) continue;
@@ -172,6 +218,9 @@ Catalogue loadCatalogue(const nlohmann::json& j, std::string& error) {
     if (!fresh(id)) continue;
     c.items.push_back(std::make_shared<Ticket>(id, e.value("product", std::string()), e.value("name", std::string()),
                                                e.value("description", std::string()), e.value("quantity", 0.f)));
+    // A coin pack says what it pays, so a purchase delivered again after a restart is credited
+    // from its product alone.
+    if (int64_t coins = e.value("coins", int64_t(0)); coins > 0) c.packCoins[id] = coins;
   }
   for (auto& e : list("cars")) {
     int car = e.is_object() ? e.value("car", -1) : -1;
@@ -198,23 +247,27 @@ Catalogue loadCatalogue(const nlohmann::json& j, std::string& error) {
     if (!fresh(t->Id())) continue;
     c.upgrades.push_back(t);
   }
+  if (c.currencies.empty()) error = "the catalogue has no currency (the first one is the coin balance)";
   return c;
 }
 
-Catalogue loadCatalogueFile(const std::string& path) {
-  auto text = files::read(path);
-  if (!text) {
-    log::error("store catalogue " + path + " not found; the store is empty");
-    return {};
+std::optional<Catalogue> loadCatalogueFile(const std::string& path) {
+  files::ReadResult text = files::readFile(path, Inventory::kMaxFileBytes);
+  if (!text.ok()) {
+    log::error("store catalogue " + path + " cannot be read (" + text.why + ")");
+    return std::nullopt;
   }
   std::string error;
   Catalogue c;
   try {
-    c = loadCatalogue(nlohmann::json::parse(*text, nullptr, true, true), error);
+    c = loadCatalogue(nlohmann::json::parse(text.text, nullptr, true, true), error);
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (!error.empty()) log::error("store catalogue " + path + ": " + error);
+  if (!error.empty()) {
+    log::error("store catalogue " + path + ": " + error);
+    return std::nullopt;
+  }
   return c;
 }
 

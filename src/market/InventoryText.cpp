@@ -41,6 +41,19 @@ std::optional<double> parseNumber(std::string_view s) {
   return v;
 }
 
+std::optional<int64_t> parseInteger(std::string_view s) {
+  s = trim(s);
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && s.front() == '-') return std::nullopt;
+  }
+  if (s.empty() || s.size() > 24) return std::nullopt;
+  int64_t v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
 std::string formatDate(DateTime t) {
   using namespace std::chrono;
   auto day = floor<days>(t);
@@ -83,23 +96,39 @@ std::optional<DateTime> make(int y, int mo, int d, int h, int mi, int se) {
   return sys_days(ymd) + hours(h) + minutes(mi) + seconds(se);
 }
 
-// M/d/yyyy H:mm[:ss] [AM|PM]
-std::optional<DateTime> readUs(std::string_view s) {
+// H:mm[:ss] [AM|PM] to the end.
+bool readTime(Reader& r, int& h, int& mi, int& se) {
+  se = 0;
+  r.blanks();
+  if (!r.number(h, 1, 2) || !r.expect(':') || !r.number(mi, 2, 2)) return false;
+  if (r.expect(':') && !r.number(se, 2, 2)) return false;
+  r.blanks();
+  if (r.done()) return true;
+  std::string_view rest = r.s.substr(r.i);
+  bool am = rest == "AM" || rest == "am", pm = rest == "PM" || rest == "pm";
+  if ((!am && !pm) || h < 1 || h > 12) return false;
+  h = (h % 12) + (pm ? 12 : 0);
+  return true;
+}
+
+enum class Order { MonthFirst, DayFirst, YearFirst };
+
+// The general forms locales write: M/d/yyyy (the invariant one), d.M.yyyy, d/M/yyyy, d-M-yyyy,
+// yyyy/M/d, then a time.
+std::optional<DateTime> readDate(std::string_view s, Order order, char sep) {
   Reader r{s};
-  int mo, d, y, h, mi, se = 0;
-  if (!r.number(mo, 1, 2) || !r.expect('/') || !r.number(d, 1, 2) || !r.expect('/') || !r.number(y, 4, 4)) return std::nullopt;
-  r.blanks();
-  if (!r.number(h, 1, 2) || !r.expect(':') || !r.number(mi, 2, 2)) return std::nullopt;
-  if (r.expect(':') && !r.number(se, 2, 2)) return std::nullopt;
-  r.blanks();
-  if (!r.done()) {
-    std::string_view rest = s.substr(r.i);
-    bool am = rest == "AM" || rest == "am", pm = rest == "PM" || rest == "pm";
-    if (!am && !pm) return std::nullopt;
-    if (h < 1 || h > 12) return std::nullopt;
-    h = (h % 12) + (pm ? 12 : 0);
+  int a, b, c, h, mi, se;
+  bool yearFirst = order == Order::YearFirst;
+  if (!r.number(a, yearFirst ? 4 : 1, yearFirst ? 4 : 2) || !r.expect(sep) || !r.number(b, 1, 2) || !r.expect(sep) ||
+      !r.number(c, yearFirst ? 1 : 4, yearFirst ? 2 : 4))
+    return std::nullopt;
+  if (!readTime(r, h, mi, se)) return std::nullopt;
+  switch (order) {
+    case Order::MonthFirst: return make(c, a, b, h, mi, se);
+    case Order::DayFirst: return make(c, b, a, h, mi, se);
+    case Order::YearFirst: return make(a, b, c, h, mi, se);
   }
-  return make(y, mo, d, h, mi, se);
+  return std::nullopt;
 }
 
 // yyyy-MM-dd[T| ]HH:mm:ss[Z]
@@ -118,8 +147,14 @@ std::optional<DateTime> readIso(std::string_view s) {
 std::optional<DateTime> parseDate(std::string_view s) {
   s = trim(s);
   if (s.empty() || s.size() > 40) return std::nullopt;
-  if (auto t = readUs(s)) return t;
-  return readIso(s);
+  // Month first wins where both readings fit: that is the form this game writes.
+  if (auto t = readDate(s, Order::MonthFirst, '/')) return t;
+  if (auto t = readIso(s)) return t;
+  for (char sep : {'.', '/', '-'})
+    if (auto t = readDate(s, Order::DayFirst, sep)) return t;
+  for (char sep : {'/', '.', '-'})
+    if (auto t = readDate(s, Order::YearFirst, sep)) return t;
+  return std::nullopt;
 }
 
 std::optional<bool> parseBool(std::string_view s) {

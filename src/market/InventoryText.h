@@ -1,8 +1,10 @@
 // Number, date and yes/no text of the inventory file, the same whatever the device's locale.
 // Dates are written month/day/year hours:minutes:seconds (the invariant general form) and read
-// in that form, in the US form with AM/PM, and as ISO 8601.
+// in that form (also with AM/PM), as ISO 8601, and in the general forms other locales write
+// (day.month.year, day/month/year, day-month-year, year/month/day).
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,9 @@ std::string formatNumber(float v);
 // Decimal text with an optional sign, fraction and exponent; a lone comma is taken as the
 // decimal mark of a comma locale. Blanks around are allowed. Not a number (or infinite): nullopt.
 std::optional<double> parseNumber(std::string_view s);
+// Whole-number text (an optional sign, digits, blanks around), exactly; nullopt for anything else
+// or a value beyond 64 bits.
+std::optional<int64_t> parseInteger(std::string_view s);
 std::string formatDate(DateTime t);
 std::optional<DateTime> parseDate(std::string_view s);
 // "True"/"False" in any letter case, blanks around allowed.

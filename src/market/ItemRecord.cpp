@@ -48,6 +48,28 @@ std::optional<int> integer(const nlohmann::json& v, ParseReport& r, const std::s
   return int(*x);
 }
 
+std::optional<int64_t> amount(const nlohmann::json& v, ParseReport& r, const std::string& what) {
+  std::optional<int64_t> whole;
+  if (v.is_string()) whole = text::parseInteger(v.get_ref<const std::string&>());
+  else if (v.is_number_integer()) whole = v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : v.get<int64_t>();
+  if (!whole) {
+    auto x = number(v, r, what);
+    if (!x) return std::nullopt;
+    if (*x != std::floor(*x)) r.adjust(what + " is not a whole number; rounded");
+    double rounded = std::round(*x);
+    whole = rounded >= 9.2e18 ? INT64_MAX : rounded <= -9.2e18 ? INT64_MIN : int64_t(rounded);
+  }
+  if (*whole < 0) {
+    r.adjust(what + " " + std::to_string(*whole) + " is below 0; clamped");
+    return 0;
+  }
+  if (*whole > kMaxStock) {
+    r.adjust(what + " is above " + std::to_string(kMaxStock) + "; clamped");
+    return kMaxStock;
+  }
+  return whole;
+}
+
 std::optional<bool> boolean(const nlohmann::json& v, ParseReport& r, const std::string& what) {
   std::optional<bool> b;
   if (v.is_string()) b = text::parseBool(v.get_ref<const std::string&>());

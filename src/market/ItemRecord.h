@@ -18,6 +18,9 @@ std::optional<double> number(const nlohmann::json& v, ParseReport& r, const std:
 std::optional<int> integer(const nlohmann::json& v, ParseReport& r, const std::string& what);
 // "True"/"False"; anything else is ignored with a log line.
 std::optional<bool> boolean(const nlohmann::json& v, ParseReport& r, const std::string& what);
+// An amount of a currency: whole-number text read exactly; a fraction is rounded and a value
+// outside [0, kMaxStock] clamped (adjusted, logged).
+std::optional<int64_t> amount(const nlohmann::json& v, ParseReport& r, const std::string& what);
 // Clamps into [lo, hi], logging when it had to.
 float clamp(double v, float lo, float hi, ParseReport& r, const std::string& what);
 

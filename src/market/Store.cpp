@@ -15,6 +15,7 @@
 #include "platform/Report.h"
 #include "platform/Singleton.h"
 #include "platform/device/Device.h"
+#include "platform/device/Overlay.h"
 #include "services/VdAds.h"
 
 namespace sk::Market {
@@ -29,21 +30,25 @@ struct StoreSettings {
   std::string fileName = "inventory.json";
 };
 
-StoreSettings readSettings(Engine& e, const std::string& rel) {
-  StoreSettings s;
-  auto text = files::read(e.content().path(rel));
-  if (!text) {
-    log::error("store settings " + rel + " not found; the inventory file cannot be matched to this game");
-    return s;
+// Nullopt (logged) when the setting cannot be read or has no key: a content error.
+std::optional<StoreSettings> readSettings(Engine& e, const std::string& rel) {
+  files::ReadResult text = files::readFile(e.content().path(rel), 1 << 16);
+  if (!text.ok()) {
+    log::error("store setting " + rel + " cannot be read (" + text.why + ")");
+    return std::nullopt;
   }
   try {
-    auto j = nlohmann::json::parse(*text, nullptr, true, true);
-    s.key = j.value("key", s.key);
+    auto j = nlohmann::json::parse(text.text, nullptr, true, true);
+    if (!j.is_object()) throw std::runtime_error("expects an object");
+    StoreSettings s;
+    s.key = j.value("key", std::string());
     s.fileName = j.value("fileName", s.fileName);
+    if (s.key.empty()) throw std::runtime_error("has no \"key\": the inventory file could not be matched to this game");
+    return s;
   } catch (const std::exception& ex) {
-    log::error("store settings " + rel + ": " + ex.what());
+    log::error("store setting " + rel + ": " + ex.what());
+    return std::nullopt;
   }
-  return s;
 }
 
 text::DateTime now() { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); }
@@ -52,20 +57,24 @@ text::DateTime now() { return std::chrono::floor<std::chrono::seconds>(std::chro
 void keepCopy(const std::string& path, const std::string& why) {
   for (int n = 1; n < 1000; ++n) {
     std::string target = path + ".bad-" + std::to_string(n);
-    if (files::exists(target)) continue;
+    files::Probe p = files::probe(target);
+    if (p.kind == files::Kind::Unknown) return;
+    if (p.kind != files::Kind::Missing) continue;
     if (files::copy(path, target)) log::warning(path + " " + why + "; the original is kept as " + target);
     return;
   }
 }
 
-// Coins in the inventory when the program ends: the live store's, else the file's.
+// Coins in the inventory when the program ends: the live store's.
 const bool kCoinsReport = report::addContributor("coins_balance", [](nlohmann::json& out) {
-  if (Store* s = Store::Instance()) {
-    float c = s->Coins();
-    if (c == std::floor(c)) out["coins_balance"] = int64_t(c);
-    else out["coins_balance"] = c;
-  }
+  if (Store* s = Store::Instance()) out["coins_balance"] = s->Coins();
 });
+
+int64_t whole(double v) {
+  if (!std::isfinite(v)) return 0;
+  double r = std::round(v);
+  return r >= 9.2e18 ? INT64_MAX : r <= -9.2e18 ? INT64_MIN : int64_t(r);
+}
 }  // namespace
 
 Store* Store::Instance() { return singletonInstance<Store>(); }
@@ -77,7 +86,7 @@ void Store::describe(Fields<Store>& f) {
       .message("resetStore", &Store::resetStore)
       .message("checkAllTicketsPurchased", &Store::checkAllTicketsPurchased)
       .message("GainCoins", &Store::GainCoins)
-      .message("Coins", &Store::Coins);
+      .message("Coins", &Store::coinsForMessage);
 }
 
 void Store::awake() {
@@ -85,8 +94,17 @@ void Store::awake() {
   installOwnedItems(this);
   m_primary = true;
   (void)kCoinsReport;
-  loadSettings();
-  Initialize(loadCatalogueFile(engine().content().path(CatalogueFile)));
+  auto settings = readSettings(engine(), SettingsFile);
+  auto catalogue = settings ? loadCatalogueFile(engine().content().path(CatalogueFile)) : std::nullopt;
+  if (!settings || !catalogue) {
+    // A content error is never a reason to touch the player's file: it is neither read nor
+    // written this run.
+    log::error("store: the game's store content could not be loaded; the inventory file is left as it is");
+    return;
+  }
+  m_key = settings->key;
+  setFilePath(settings->fileName);
+  Initialize(std::move(*catalogue));
 }
 
 void Store::onEnable() {
@@ -101,12 +119,6 @@ void Store::onDestroy() {
   if (!m_primary) return;
   Save();
   unsubscribeBilling();
-}
-
-void Store::loadSettings() {
-  StoreSettings s = readSettings(engine(), SettingsFile);
-  m_key = s.key;
-  setFilePath(s.fileName);
 }
 
 void Store::setFilePath(const std::string& name) {
@@ -147,20 +159,25 @@ void Store::Initialize(Catalogue c) {
   m_tickets.insert(m_tickets.end(), m_items.begin(), m_items.end());
   m_tickets.insert(m_tickets.end(), m_upgrades.begin(), m_upgrades.end());
   m_tickets.insert(m_tickets.end(), m_cars.begin(), m_cars.end());
+  m_packCoins = std::move(c.packCoins);
   m_startQuantity.clear();
   for (auto& t : m_tickets) m_startQuantity.push_back(t->Quantity());
   for (auto& car : m_cars) log::debug(car->Id() + " " + fmt(car->Quantity()));
-  m_rewardDate = now();
+  m_state = InventoryState{};
+  m_state.rewardDate = now();
   m_initialized = true;
-  m_lastReadGood = false;
+  m_fileState = FileState::Unread;
+  m_refusalLogged = false;
   Read();
 }
 
-float Store::Coins() const { return m_currencies.empty() || !m_currencies[0] ? 0.f : m_currencies[0]->Stock(); }
+int64_t Store::Coins() const { return m_currencies.empty() || !m_currencies[0] ? 0 : m_currencies[0]->Stock(); }
 
-void Store::setCoins(float coins) {
+void Store::setCoins(int64_t coins) {
   if (!m_currencies.empty() && m_currencies[0]) m_currencies[0]->setStock(coins);
 }
+
+int Store::coinsForMessage() const { return int(std::clamp<int64_t>(Coins(), INT32_MIN, INT32_MAX)); }
 
 // Look-ups.
 TicketPtr Store::FindTicket(const std::string& id) const {
@@ -197,9 +214,9 @@ std::shared_ptr<TicketCarUpgrade> Store::FindUpgradeTicket(int carType, int upgr
 }
 
 // Basic operations.
-bool Store::Give(const CurrencyPtr& c, float quantity) {
+bool Store::Give(const CurrencyPtr& c, double quantity) {
   if (!c) return false;
-  c->setStock(c->Stock() + quantity);
+  c->setStock(c->Stock() + whole(quantity));
   return true;
 }
 
@@ -215,10 +232,7 @@ bool Store::Give(const std::string& id, float quantity) {
     log::debug("Store Give - ticket : " + id);
     return Give(t, quantity);
   }
-  if (auto c = FindCurrency(id)) {
-    c->setStock(c->Stock() + quantity);
-    return true;
-  }
+  if (auto c = FindCurrency(id)) return Give(c, quantity);
   return false;
 }
 
@@ -228,13 +242,15 @@ bool Store::Take(const TicketPtr& t, float quantity) {
   return true;
 }
 
-bool Store::Take(const CurrencyPtr& exchange, float quantity) {
-  if (!exchange || exchange->Stock() < quantity) return false;
-  exchange->setStock(exchange->Stock() - quantity);
+bool Store::Take(const CurrencyPtr& exchange, double quantity) {
+  if (!Enough(exchange, quantity)) return false;
+  exchange->setStock(exchange->Stock() - whole(quantity));
   return true;
 }
 
-bool Store::Enough(const CurrencyPtr& exchange, float quantity) const { return exchange && quantity <= exchange->Stock(); }
+bool Store::Enough(const CurrencyPtr& exchange, double quantity) const {
+  return exchange && whole(quantity) <= exchange->Stock();
+}
 
 bool Store::Equip(const TicketPtr& t) {
   if (!t || !(t->Quantity() > 0)) return false;
@@ -250,7 +266,7 @@ bool Store::Unequip(const TicketPtr& t) {
 
 bool Store::IsEquipped(const TicketPtr& t) const { return t && t->Quantity() > 0 && t->Equipped(); }
 
-void Store::GainCoins(float coins) { setCoins(Coins() + coins); }
+void Store::GainCoins(int64_t coins) { setCoins(Coins() + coins); }
 
 bool Store::Buy(const TransactionPtr& t) {
   if (!t) return false;
@@ -376,58 +392,161 @@ void Store::OnRestoreFailed(const std::string&) {}
 void Store::OnBillingSupported() { m_isBillingInitialized = true; }
 void Store::BillingNotSupported(const std::string&) { m_isBillingInitialized = false; }
 
+// Platform purchases.
+bool Store::grantProduct(const std::string& iapId) {
+  TicketPtr t;
+  for (auto& item : m_items)
+    if (item && item->IsIAP() && item->IdIAP() == iapId) t = item;
+  if (!t) return false;
+  if (t->Id() == "unlockall") {
+    t->setQuantity(1);
+    unlockAll();
+  } else if (t->Id() == "removeads") {
+    removeAds();
+  } else if (int64_t coins = packCoins(t->Id()); coins > 0) {
+    // As BuyCoins does: the coins, the pack, and no more advertisements.
+    GainCoins(coins);
+    Give(t, 1);
+    removeAds();
+  } else {
+    Give(t, 1);
+  }
+  if (VdAds* ads = VdAds::Instance()) ads->OnPurchaseCompleted();
+  Save();
+  return true;
+}
+
+int64_t Store::packCoins(const std::string& ticketId) const {
+  auto it = m_packCoins.find(ticketId);
+  return it == m_packCoins.end() ? 0 : it->second;
+}
+
+bool Store::isCredited(const std::string& transactionId) const {
+  if (transactionId.empty()) return false;
+  for (auto& [id, product] : m_state.transactions)
+    if (id == transactionId) return true;
+  return false;
+}
+
+void Store::recordCredited(const std::string& transactionId, const std::string& productId) {
+  if (transactionId.empty() || isCredited(transactionId)) return;
+  auto& list = m_state.transactions;
+  list.emplace_back(transactionId, productId);
+  if (list.size() > InventoryState::kTransactionsKept)
+    list.erase(list.begin(), list.end() - long(InventoryState::kTransactionsKept));
+}
+
 // Persistence.
 std::string Store::resolvedPath() const { return device::resolveDataFile(device::appStorage(), m_filePath); }
 
-bool Store::readFile(const std::string& path, bool isBackup) {
-  auto text = files::read(path);
-  if (!text) {
-    log::error("inventory " + path + " cannot be read; keeping the catalogue state");
-    return false;
-  }
-  InventoryReadResult r = Inventory::read(*text, m_key, m_currencies, m_tickets, m_rewardDate);
+void Store::block(const std::string& path, const std::string& why) {
+  m_fileState = FileState::Blocked;
+  log::error("inventory " + path + ": the coins could not be loaded (" + why +
+             "); the file is kept as it is and nothing is saved over it this run");
+  device::showNotice("Your coins could not be loaded",
+                     "They are kept safe, but nothing is saved this time. Restart the game to try again.");
+}
+
+bool Store::useFile(const std::string& path, const std::string& text, bool keptCopy) {
+  InventoryReadResult r = Inventory::read(text, m_key, m_currencies, m_tickets, m_state);
   if (!r.usable()) {
-    files::moveAside(path, "cannot be used as the inventory (" + r.why + ")");
+    if (keptCopy) {
+      log::info("the kept copy " + path + " cannot be used either (" + r.why + ")");
+      return false;
+    }
+    if (!files::moveAside(path, "cannot be used as the inventory (" + r.why + ")")) block(path, "it cannot be moved aside");
     return false;
   }
-  if (r.status == InventoryReadResult::Status::Adjusted) keepCopy(path, "had values out of bounds (" + r.why + ")");
-  log::info(std::string(isBackup ? "inventory restored from the last good copy " : "inventory read from ") + path);
+  if (r.status == InventoryReadResult::Status::Adjusted && !keptCopy)
+    keepCopy(path, "had values out of bounds (" + r.why + ")");
+  log::info(std::string(keptCopy ? "inventory restored from the kept copy " : "inventory read from ") + path);
+  m_fileState = FileState::Ours;
   return true;
+}
+
+bool Store::restoreFromKeptCopy(const std::string& path) {
+  const std::string dir = files::parentOf(path), base = files::fileNameOf(path);
+  auto names = files::list(dir.empty() ? "." : dir);
+  if (!names) {
+    block(path, "its folder cannot be listed");
+    return false;
+  }
+  // The last good copy and the files set aside, newest first.
+  std::vector<std::pair<long long, std::string>> copies;
+  for (const std::string& n : *names)
+    if (n == base + ".bak" || n.rfind(base + ".bad-", 0) == 0 || n.rfind(base + ".bak.bad-", 0) == 0)
+      copies.emplace_back(files::modifiedTime(files::join(dir, n)), files::join(dir, n));
+  std::sort(copies.begin(), copies.end(), std::greater<>());
+  bool unreadable = false;
+  for (auto& [when, copy] : copies) {
+    files::ReadResult f = files::readFile(copy, Inventory::kMaxFileBytes);
+    if (f.status == files::ReadResult::Status::Failed) unreadable = true;
+    if (!f.ok() || !useFile(copy, f.text, true)) continue;
+    Save();  // the inventory file again
+    return true;
+  }
+  // A copy that could not be read may be the good one: nothing is written that would hide it.
+  if (unreadable) {
+    block(path, "a kept copy of it cannot be read");
+    return false;
+  }
+  if (!copies.empty()) log::warning("no usable inventory at " + path + "; the game goes on with the catalogue state");
+  m_fileState = FileState::Ours;
+  return false;
 }
 
 bool Store::Read() {
   if (!m_initialized) return false;
   const std::string path = resolvedPath();
-  const std::string backup = path + ".bak";
-  if (files::exists(path)) {
-    if (readFile(path, false)) {
-      m_lastReadGood = true;
-      return true;
-    }
-  } else if (!files::exists(backup)) {
-    return true;  // a first start: the catalogue stands
+  files::removeStaleTemps(path);
+  files::ReadResult f = files::readFile(path, Inventory::kMaxFileBytes);
+  switch (f.status) {
+    case files::ReadResult::Status::Ok:
+      if (useFile(path, f.text, false)) return true;
+      if (m_fileState == FileState::Blocked) return false;
+      break;
+    case files::ReadResult::Status::TooLarge:
+      if (!files::moveAside(path, "cannot be used as the inventory (it " + f.why + ")")) {
+        block(path, "it " + f.why);
+        return false;
+      }
+      break;
+    case files::ReadResult::Status::Missing: break;
+    case files::ReadResult::Status::NotAFile:
+    case files::ReadResult::Status::Failed: block(path, f.why); return false;
   }
-  // The file is gone or unusable (and kept aside): the last good copy, if there is one.
-  if (files::exists(backup) && readFile(backup, true)) {
-    Save();
-    return false;
-  }
-  log::warning("no usable inventory at " + path + "; the game goes on with the catalogue state");
-  return false;
+  return restoreFromKeptCopy(path);
 }
 
 bool Store::Save() {
   if (!m_initialized) return false;
+  if (m_fileState != FileState::Ours) {
+    if (!m_refusalLogged) log::warning("inventory not saved: the file that could not be read is kept as it is");
+    m_refusalLogged = true;
+    return false;
+  }
+  if (m_deferredSaves > 0) return true;  // saveOnce writes it
   const std::string path = resolvedPath();
-  // The file about to be replaced was good: it becomes the last good copy.
-  if (m_lastReadGood && files::exists(path) && !files::copy(path, path + ".bak"))
-    log::warning("could not keep the last good inventory aside");
-  if (!files::writeAtomic(path, Inventory::write(m_key, m_rewardDate, m_currencies, m_tickets))) {
+  // The file about to be replaced is ours: it becomes the last good copy.
+  if (files::exists(path) && !files::copy(path, path + ".bak")) log::warning("could not keep the last good inventory aside");
+  if (!files::writeAtomic(path, Inventory::write(m_key, m_state, m_currencies, m_tickets))) {
     log::error("inventory could not be saved to " + path);
     return false;
   }
-  m_lastReadGood = true;
   return true;
+}
+
+bool Store::saveOnce(const std::function<void()>& changes) {
+  struct Hold {
+    int& n;
+    explicit Hold(int& c) : n(c) { ++n; }
+    ~Hold() { --n; }
+  };
+  {
+    Hold hold(m_deferredSaves);
+    changes();
+  }
+  return m_deferredSaves > 0 || Save();
 }
 
 }  // namespace sk::Market

@@ -4,10 +4,20 @@
 //
 // The catalogue is content (store/catalogue.json); the file name and key are settings
 // (settings/store.json). The inventory file is read once at start-up and rewritten after every
-// change; saves are atomic, the last good file is kept aside, and a file that cannot be used is
-// moved aside and kept, never overwritten.
+// change; saves are atomic and the last good file is kept aside (".bak").
+//
+// Read before you write: the file is saved only over one this run read and understood, or where
+// none exists. A file that exists but cannot be read (an I/O error, a permission) stays as it is
+// and nothing is saved over it this run; a content error (catalogue, store setting) leaves the
+// file alone altogether. A file that cannot be used (not JSON, another key) is moved aside and
+// kept, and a start that finds no good file tries the newest kept copy before the catalogue.
+//
+// The record of platform purchases already credited lives in the inventory too, so a credit and
+// its record are always saved together (and survive a reset of the settings).
 #pragma once
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +26,7 @@
 #include "market/Currency.h"
 #include "market/Event.h"
 #include "market/ITransaction.h"
+#include "market/Inventory.h"
 #include "market/Ticket.h"
 #include "market/TicketCar.h"
 #include "market/TicketCarUpgrade.h"
@@ -31,6 +42,7 @@ struct Catalogue {
   std::vector<TicketPtr> items;
   std::vector<std::shared_ptr<TicketCarUpgrade>> upgrades;
   std::vector<std::shared_ptr<TicketCar>> cars;
+  std::map<std::string, int64_t> packCoins;  // coin-pack ticket id -> the coins it pays
 };
 
 class Store : public Component, public OwnedItems {
@@ -55,10 +67,13 @@ class Store : public Component, public OwnedItems {
   void setFilePath(const std::string& name);
   const std::string& Key() const { return m_key; }
   void setKey(const std::string& key) { m_key = key; }
-  float Coins() const;
-  void setCoins(float coins);
-  DateTime RewardDate() const { return m_rewardDate; }
-  void setRewardDate(DateTime d) { m_rewardDate = d; }
+  int64_t Coins() const;
+  void setCoins(int64_t coins);
+  DateTime RewardDate() const { return m_state.rewardDate; }
+  void setRewardDate(DateTime d) {
+    m_state.rewardDate = d;
+    m_state.rewardDateText.reset();
+  }
   bool Initialized() const { return m_initialized; }
   bool isBillingInitialized() const { return m_isBillingInitialized; }
   Event<> restoreTransactionSucceded;
@@ -79,17 +94,18 @@ class Store : public Component, public OwnedItems {
   std::shared_ptr<TicketCar> FindCarTicket(int carType) const;
   std::shared_ptr<TicketCarUpgrade> FindUpgradeTicket(int carType, int upgradeType) const;
 
-  // Basic operations; each returns whether it did something.
-  bool Give(const CurrencyPtr& c, float quantity);
+  // Basic operations; each returns whether it did something. Currency amounts are whole coins
+  // (a fraction is rounded).
+  bool Give(const CurrencyPtr& c, double quantity);
   bool Give(const TicketPtr& t, float quantity);
   bool Give(const std::string& id, float quantity);
   bool Take(const TicketPtr& t, float quantity);
-  bool Take(const CurrencyPtr& exchange, float quantity);
-  bool Enough(const CurrencyPtr& exchange, float quantity) const;
+  bool Take(const CurrencyPtr& exchange, double quantity);
+  bool Enough(const CurrencyPtr& exchange, double quantity) const;
   bool Equip(const TicketPtr& t);
   bool Unequip(const TicketPtr& t);
   bool IsEquipped(const TicketPtr& t) const;
-  void GainCoins(float coins);
+  void GainCoins(int64_t coins);
   // Executes with the store's completion handler (saves) on Success; true unless null.
   bool Buy(const TransactionPtr& transaction);
 
@@ -111,9 +127,24 @@ class Store : public Component, public OwnedItems {
   void OnRestoreSucceeded();
   void OnRestoreFailed(const std::string& error);
 
-  // Persistence. Read() returns false when the file could not be used (it is then kept aside).
+  // Platform purchases. What a catalogue product grants, from its product id alone (a purchase
+  // delivered again after a restart has no waiting transaction); false for an unknown product.
+  bool grantProduct(const std::string& iapId);
+  // The coins a coin-pack ticket pays (0 when it is not one).
+  int64_t packCoins(const std::string& ticketId) const;
+  bool isCredited(const std::string& transactionId) const;
+  // Noted in memory; the next save writes it with the credit.
+  void recordCredited(const std::string& transactionId, const std::string& productId);
+
+  // Persistence. Read() returns whether an inventory file (or a kept copy of it) was used.
   bool Read();
+  // False when nothing could be written, or saving is refused this run (see canSave).
   bool Save();
+  // Runs `changes` with the saves they ask for held back, then saves once: what they change
+  // reaches the file in one atomic write. The result is that save's.
+  bool saveOnce(const std::function<void()>& changes);
+  // The catalogue is loaded and the file on disk is one this run may replace.
+  bool canSave() const { return m_initialized && m_fileState == FileState::Ours; }
   // Where the inventory file is, by the platform's path rules.
   std::string resolvedPath() const;
 
@@ -127,12 +158,15 @@ class Store : public Component, public OwnedItems {
   const std::vector<TicketPtr>& tickets() const { return m_tickets; }
 
  private:
-  void loadSettings();
+  enum class FileState { Unread, Ours, Blocked };
   void subscribeBilling();
   void unsubscribeBilling();
-  bool readFile(const std::string& path, bool isBackup);
+  bool useFile(const std::string& path, const std::string& text, bool keptCopy);
+  bool restoreFromKeptCopy(const std::string& path);
+  void block(const std::string& path, const std::string& why);
   void completionHandler(ITransaction& t);
   void rejectionHandler(ITransaction& t);
+  int coinsForMessage() const;
 
   std::vector<CurrencyPtr> m_currencies;
   std::vector<TicketPtr> m_items;
@@ -140,12 +174,15 @@ class Store : public Component, public OwnedItems {
   std::vector<std::shared_ptr<TicketCar>> m_cars;
   std::vector<TicketPtr> m_tickets;
   std::vector<float> m_startQuantity;  // what the catalogue starts each ticket with
+  std::map<std::string, int64_t> m_packCoins;
   std::string m_filePath = "inventory.json";
   std::string m_key;
-  DateTime m_rewardDate{};
+  InventoryState m_state;  // reward date, credited purchases
   bool m_initialized = false;
   bool m_isBillingInitialized = false;
-  bool m_lastReadGood = false;  // the file on disk is one we read cleanly or wrote
+  FileState m_fileState = FileState::Unread;
+  bool m_refusalLogged = false;
+  int m_deferredSaves = 0;
   int m_billingSupportedSub = 0;
   int m_billingNotSupportedSub = 0;
   bool m_primary = false;

@@ -1,5 +1,7 @@
 #include "market/TransactionIAP.h"
 
+#include <cmath>
+
 #include "market/IAPListener.h"
 #include "market/Store.h"
 #include "services/VdAds.h"
@@ -58,7 +60,7 @@ void TransactionIAP::BillingNotSupported(const std::string&) {
 
 void TransactionGiveCoins::PurchaseSucceded() {
   if (m_credited) return;
-  if (m_currency) m_currency->setStock(m_currency->Stock() + _quantity);
+  if (m_currency) m_currency->setStock(m_currency->Stock() + int64_t(std::llround(_quantity)));
   if (creditTicket()) succeed();
   else m_credited = true;  // the coins are in: never again
   adsOff();

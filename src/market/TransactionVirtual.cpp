@@ -1,12 +1,14 @@
 #include "market/TransactionVirtual.h"
 
+#include <cmath>
+
 #include "market/Store.h"
 
 namespace sk::Market {
 
 bool TransactionVirtual::Excecute() {
   if (boughtAlready()) return fail(), false;
-  const float cost = m_price * m_quantity;
+  const int64_t cost = int64_t(std::llround(double(m_price) * double(m_quantity)));
   if (!m_currency || m_currency->Stock() < cost) return fail(), false;
   Store* store = Store::Instance();
   if (!store || !store->Give(m_ticket, m_quantity)) return fail(), false;

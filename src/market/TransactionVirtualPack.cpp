@@ -10,16 +10,15 @@ bool TransactionVirtualPack::Excecute() {
   Store* store = Store::Instance();
   bool failed = false;
   for (int i = 0; i < m_quantity; ++i) {
-    if (!store || !m_currency || m_currency->Stock() < m_price || !store->Give(TicketPtr(m_pack), 1)) {
+    if (!store || !m_currency || !store->Enough(m_currency, m_price) || !store->Give(TicketPtr(m_pack), 1)) {
       failed = true;
       continue;
     }
     for (auto& item : m_pack->Items()) {
       if (auto t = store->FindTicket(item.item)) store->Give(t, item.quantity);
-      else if (auto c = store->FindCurrency(item.item)) c->setStock(c->Stock() + item.quantity);
+      else if (auto c = store->FindCurrency(item.item)) store->Give(c, item.quantity);
     }
-    if (m_price > m_currency->Stock()) failed = true;
-    else m_currency->setStock(m_currency->Stock() - m_price);
+    if (!store->Take(m_currency, m_price)) failed = true;
   }
   if (failed) return fail(), false;
   succeed();

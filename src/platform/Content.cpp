@@ -20,11 +20,11 @@ std::string Content::path(const std::string& relative) const { return files::joi
 const json& Content::load(const std::string& file) {
   auto it = cache_.find(file);
   if (it != cache_.end()) return it->second;
-  auto text = files::read(path(file));
-  if (!text) throw ContentError(file + ": cannot be read");
+  files::ReadResult text = files::readFile(path(file), kMaxFileBytes);
+  if (!text.ok()) throw ContentError(file + ": cannot be read (" + text.why + ")");
   json j;
   try {
-    j = json::parse(*text, nullptr, true, /*ignore_comments=*/true);
+    j = json::parse(text.text, nullptr, true, /*ignore_comments=*/true);
   } catch (const json::exception& e) {  // bad syntax, and numbers out of range
     throw ContentError(file + ": not valid JSON: " + e.what());
   }
@@ -68,12 +68,19 @@ struct Build {
 
 template <class F>
 auto guarded(Build& b, F&& f) {
-  try {
-    return f();
-  } catch (...) {
+  auto discardBuilt = [&] {
     for (auto& h : b.created)
       if (GameObject* o = h.get()) b.engine.discard(o);
+  };
+  try {
+    return f();
+  } catch (const ContentError&) {
+    discardBuilt();
     throw;
+  } catch (const std::exception& e) {
+    // Whatever a value of the wrong type trips on is a load error of this file, never an abort.
+    discardBuilt();
+    throw ContentError(b.file + ": " + e.what());
   }
 }
 
@@ -128,8 +135,8 @@ GameObject* buildNode(Build& b, const json& node, Transform* parent, const std::
                                               "scale", "template", "components", "children", "survivesLoad"};
   std::string where = parentWhere.empty() ? "?" : parentWhere + "/?";
   if (!node.is_object()) fail(b, where, "expects an object");
-  std::string name = node.value("name", std::string());
   if (node.contains("name") && !node["name"].is_string()) fail(b, where, "\"name\" expects text");
+  std::string name = node.contains("name") ? node["name"].get<std::string>() : std::string();
   where = parentWhere.empty() ? name : parentWhere + "/" + name;
   for (auto& [key, v] : node.items())
     if (!kKeys.count(key)) fail(b, where, "unknown key '" + key + "'");

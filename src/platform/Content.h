@@ -30,6 +30,8 @@ struct ContentError : std::runtime_error {
 
 class Content {
  public:
+  static constexpr size_t kMaxFileBytes = size_t(16) << 20;  // far above any scene or template
+
   explicit Content(std::string root);
   const std::string& root() const { return root_; }
   std::string path(const std::string& relative) const;

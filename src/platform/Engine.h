@@ -23,6 +23,7 @@
 #include "platform/Component.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/QuitSignal.h"
 #include "platform/Object.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -133,7 +134,7 @@ class Engine {
   // Tells every component the application is closing; once (the engine's end does it otherwise).
   void applicationQuit();
   void quit() { quit_ = true; }
-  bool quitRequested() const { return quit_; }
+  bool quitRequested() const { return quit_ || quitSignalled(); }
 
   // Called by the loader and components; not for game code.
   void registerObject(std::unique_ptr<GameObject> o, Transform* parent);

@@ -33,6 +33,34 @@ const char* levelName(LogLevel l) {
   }
   return "?";
 }
+
+// Control characters reach neither the terminal nor the log as they are: text from outside (a
+// feed, a plugin message, a file) could otherwise move the cursor, clear the screen or forge a
+// line. They are written as escapes; one call stays one line.
+bool hasControl(std::string_view t) {
+  for (unsigned char c : t)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+std::string escaped(std::string_view t) {
+  std::string out;
+  out.reserve(t.size() + 8);
+  for (unsigned char c : t) {
+    if (c >= 0x20 && c != 0x7f) {
+      out.push_back(char(c));
+      continue;
+    }
+    static const char* hex = "0123456789abcdef";
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += "\\x"; out.push_back(hex[c >> 4]); out.push_back(hex[c & 15]); break;
+    }
+  }
+  return out;
+}
+
 constexpr size_t kEarlyLines = 500;
 constexpr int kKeptLogs = 3;
 
@@ -59,6 +87,11 @@ namespace log {
 void write(LogLevel level, std::string_view text) {
   auto& s = state();
   if (level < s.min) return;
+  std::string safe;
+  if (hasControl(text)) {
+    safe = escaped(text);
+    text = safe;
+  }
   std::string line = std::string("[") + levelName(level) + "] ";
   line.append(text);
   line.push_back('\n');

@@ -1,7 +1,10 @@
 // The key-value preference store (int, float, text), kept in SQLite in the player's data folder.
-// A store that cannot be opened or holds garbage is moved aside and the game runs on defaults.
+// Only a database SQLite itself reports as corrupt is moved aside (with its -wal and -shm
+// files); a full disk, an I/O error or a lock is a passing trouble: the values stay in memory,
+// the game plays on, and what was changed is written at the next write that finds the file usable.
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -16,9 +19,18 @@ class Prefs {
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  // Opens (or creates) the file; false when it could not, in which case values stay in memory.
+  // How long a read or write waits for another connection's lock before it counts as a passing
+  // trouble; set before open().
+  static constexpr int kBusyTimeoutMs = 2000;
+  void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
+
+  // Opens (or creates) the file; false when it cannot be used now, in which case values stay in
+  // memory and the file is tried again at the next write.
   bool open(const std::string& path);
   bool persistent() const { return db_ != nullptr; }
+  // Writes what is waiting; true when every change is on disk.
+  bool flush();
+  bool hasUnsavedChanges() const { return deleteAllPending_ || !pending_.empty(); }
 
   void setInt(const std::string& key, int v);
   void setFloat(const std::string& key, float v);
@@ -34,8 +46,17 @@ class Prefs {
  private:
   using Value = std::variant<int, float, std::string>;
   void store(const std::string& key, const Value& v);
-  bool loadAll();
+  bool connect();
+  int loadAll(std::map<std::string, Value>& out);
+  void passingTrouble(const std::string& why);
+  bool setAsideCorrupt(const std::string& why);
   std::map<std::string, Value> values_;
+  // Changed in memory and not yet on disk; an empty value is a deleted key.
+  std::map<std::string, std::optional<Value>> pending_;
+  bool deleteAllPending_ = false;
+  bool troubleLogged_ = false;
+  bool recovering_ = false;
+  int busyTimeoutMs_ = kBusyTimeoutMs;
   sqlite3* db_ = nullptr;
   std::string path_;
 };

@@ -68,6 +68,10 @@ void VdAds::describe(Fields<VdAds>& f) {
 
 void VdAds::awake() {
   if (!keepFirstInstance(this)) return;
+  // The plugin's answers reach this object, and only these operations of it.
+  device::listenToPlugins(kObjectName, {"onAdLoadClosedResult", "onAdWinClosedResult", "onAdLoseClosedResult",
+                                        "onAdExitClosedResult", "onAdRewardedClosedResult", "onAdsServerRequestCompleted",
+                                        "onConsentResult", "OnPromptResult", "OnGetCoinsAdClosed"});
   installRemoteProperties(this);
   _vdListeners.clear();
   _crossPromotionInitialized = false;

@@ -24,6 +24,9 @@ TEST(CommandLineOptions, GoodAndBad) {
       {"--seconds", "inf"}, {"--seed", "-3"}, {"--seed", "12x"}, {"--level", "godlike"}, {"--report"},
       {"--size"}, {"--size", "800"}, {"--size", "800x"}, {"--size", "x600"}, {"--size", "10x10"}, {"--size", "-800x600"},
       {"--size", "800x600x2"},
+      // Decimal numbers only, and a binding needs both its sides, for keys and pads alike.
+      {"--seconds", "0x10"}, {"--seconds", " 5"}, {"--seed", "0x10"}, {"--seed", " 7"}, {"--seed", "+7"},
+      {"--bind-pad", "Nitro="}, {"--bind", "Accelerate="}, {"--bind-pad", "=b"},
   };
   for (auto& args : bad) {
     Options x;

@@ -4,7 +4,13 @@
 // a ride.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -142,6 +148,103 @@ TEST(ShippedContent, RidingScenesStartARide) {
     device::resetServices();
     std::filesystem::remove_all(dir);
   }
+}
+
+// ---- hostile content ----
+
+// A value of another type than the one written there: text becomes a number, anything else text.
+nlohmann::json otherType(const nlohmann::json& v) {
+  if (v.is_string() || v.is_null()) return 5;
+  return "x";
+}
+
+struct Site {
+  nlohmann::json::json_pointer at;
+  std::string field;  // what the load error must name
+};
+
+// Every node key and component field of an object tree, each (component, field) once per file,
+// and the first item of each list.
+void collect(const nlohmann::json& node, const nlohmann::json::json_pointer& at, std::set<std::string>& seen,
+             std::vector<Site>& out) {
+  if (!node.is_object()) return;
+  auto add = [&](const std::string& kind, const std::string& key, const nlohmann::json& v,
+                 const nlohmann::json::json_pointer& p) {
+    if (!seen.insert(kind + "." + key).second) return;
+    out.push_back({p, key});
+    if (v.is_array() && !v.empty() && key != "children" && key != "components") out.push_back({p / 0, key});
+  };
+  for (auto& [key, v] : node.items()) add("node", key, v, at / key);
+  if (auto c = node.find("components"); c != node.end() && c->is_array())
+    for (size_t i = 0; i < c->size(); ++i)
+      if ((*c)[i].is_object())
+        for (auto& [key, v] : (*c)[i].items())
+          add((*c)[i].value("type", std::string("?")), key, v, at / "components" / i / key);
+  if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+    for (size_t i = 0; i < ch->size(); ++i) collect((*ch)[i], at / "children" / i, seen, out);
+}
+
+// Every shipped scene and template, with each field in turn given a value of the wrong type,
+// is a load error naming the file and the field: never an abort, never a value quietly ignored.
+TEST(HostileContent, AWrongTypeAnywhereIsALoadErrorNamingFileAndField) {
+  namespace fs = std::filesystem;
+  log::setQuiet(true);
+  const fs::path shipped = SK_CONTENT_DIR;
+  const fs::path root = fs::temp_directory_path() / ("sk_hostile_content_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  for (auto& e : fs::directory_iterator(shipped)) {
+    if (e.path().filename() == "scenes" || e.path().filename() == "templates") fs::copy(e.path(), root / e.path().filename(), fs::copy_options::recursive);
+    else fs::create_symlink(e.path(), root / e.path().filename());
+  }
+  int checked = 0;
+  for (const char* folder : {"templates", "scenes"}) {
+    Engine lister(root.string());
+    auto names = std::string(folder) == "scenes" ? lister.content().listScenes() : lister.content().listTemplates();
+    for (const std::string& name : names) {
+      const std::string rel = std::string(folder) + "/" + name + ".json";
+      const fs::path file = root / rel;
+      std::ifstream in(file);
+      std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const nlohmann::json doc = nlohmann::json::parse(original, nullptr, true, true);
+      std::vector<Site> sites;
+      std::set<std::string> seen;
+      if (doc.contains("objects"))
+        for (size_t i = 0; i < doc["objects"].size(); ++i)
+          collect(doc["objects"][i], nlohmann::json::json_pointer("/objects") / i, seen, sites);
+      else
+        collect(doc.contains("object") ? doc["object"] : doc,
+                doc.contains("object") ? nlohmann::json::json_pointer("/object") : nlohmann::json::json_pointer(), seen,
+                sites);
+      for (const Site& site : sites) {
+        nlohmann::json bad = doc;
+        bad[site.at] = otherType(doc[site.at]);
+        std::ofstream(file, std::ios::trunc) << bad.dump();
+        SCOPED_TRACE(rel + " " + site.at.to_string());
+        Engine engine(root.string());
+        try {
+          if (std::string(folder) == "scenes") {
+            for (GameObject* r : engine.content().buildScene(engine, name)) engine.discard(r);
+          } else {
+            engine.content().buildTemplate(engine, name, nullptr, /*prototype=*/true);
+          }
+          ADD_FAILURE() << "loaded as if nothing were wrong";
+        } catch (const ContentError& e) {
+          const std::string what = e.what();
+          EXPECT_NE(what.find(rel), std::string::npos) << what;
+          EXPECT_NE(what.find(site.field), std::string::npos) << what;
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "not a load error: " << e.what();
+        }
+        ++checked;
+      }
+      std::ofstream(file, std::ios::trunc) << original;
+    }
+  }
+  log::setQuiet(false);
+  RecordProperty("fields", checked);
+  EXPECT_GT(checked, 1000);
+  fs::remove_all(root);
 }
 
 }  // namespace

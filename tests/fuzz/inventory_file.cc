@@ -19,8 +19,8 @@ struct State {
                                  std::make_shared<TicketCarUpgrade>(0, 0, 1, std::vector<int>{1, 2, 3}),
                                  std::make_shared<TicketCarUpgrade>(0, 1, 0, std::vector<int>{1, 2, 3}),
                                  std::make_shared<TicketCar>(0, 500, 1.f), std::make_shared<TicketCar>(1, 500, 0.f)};
-  text::DateTime date{std::chrono::seconds(1700000000)};
-  std::string dump() const { return Inventory::write("k", date, currencies, tickets); }
+  InventoryState state{text::DateTime{std::chrono::seconds(1700000000)}, {}, {}};
+  std::string dump() const { return Inventory::write("k", state, currencies, tickets); }
 };
 
 void check(bool ok) {
@@ -29,7 +29,7 @@ void check(bool ok) {
 
 bool inBounds(const State& s) {
   for (auto& c : s.currencies)
-    if (!std::isfinite(c->Stock()) || c->Stock() < 0 || c->Stock() > kMaxStock) return false;
+    if (c->Stock() < 0 || c->Stock() > kMaxStock) return false;
   for (auto& t : s.tickets) {
     if (!std::isfinite(t->Quantity()) || t->Quantity() < 0 || t->Quantity() > kMaxQuantity) return false;
     if (t->Equipped() && !(t->Quantity() > 0)) return false;
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   State s;
   const std::string before = s.dump();
-  auto r = Inventory::read(input, "k", s.currencies, s.tickets, s.date);
+  auto r = Inventory::read(input, "k", s.currencies, s.tickets, s.state);
   if (!r.usable()) {
     check(s.dump() == before);  // refused: nothing changed
     return 0;
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the game writes back reads back the same, cleanly.
   const std::string written = s.dump();
   State again;
-  auto r2 = Inventory::read(written, "k", again.currencies, again.tickets, again.date);
+  auto r2 = Inventory::read(written, "k", again.currencies, again.tickets, again.state);
   check(r2.status == InventoryReadResult::Status::Used);
   check(again.dump() == written);
   return 0;

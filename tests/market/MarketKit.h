@@ -8,6 +8,7 @@
 #include <string>
 
 #include "market/IAPListener.h"
+#include "market/IAPManager.h"
 #include "market/Store.h"
 #include "market/TicketPack.h"
 #include "platform/Engine.h"
@@ -46,7 +47,9 @@ inline Market::Catalogue smallCatalogue() {
 }
 
 struct Economy {
-  explicit Economy(const std::string& name, bool wipe = true) : dir(wipe ? freshDir(name) : existing(name)) {
+  // `name` is a short name for a folder of this test process, or a whole path.
+  explicit Economy(const std::string& name, bool wipe = true)
+      : dir(name.front() == '/' ? name : wipe ? freshDir(name) : existing(name)) {
     start();
   }
   ~Economy() { stop(); }
@@ -80,8 +83,8 @@ struct Economy {
     GameObject* o = engine->createObject("Store");
     o->setActive(false);
     auto* s = o->addComponent<Market::Store>();
-    s->CatalogueFile = std::string(SK_TEST_DIR) + "/fixtures/catalogue.json";
-    s->SettingsFile = std::string(SK_TEST_DIR) + "/fixtures/store.json";
+    s->CatalogueFile = catalogueFile;
+    s->SettingsFile = settingsFile;
     o->setActive(true);
     return s;
   }
@@ -97,9 +100,39 @@ struct Economy {
   }
 
   std::string dir;
+  // What the next launch's store reads (a test may point them at broken content).
+  std::string catalogueFile = std::string(SK_TEST_DIR) + "/fixtures/catalogue.json";
+  std::string settingsFile = std::string(SK_TEST_DIR) + "/fixtures/store.json";
   std::unique_ptr<Engine> engine;
   Market::Store* store = nullptr;
   VdAds* ads = nullptr;
+};
+
+// A purchase as the framework delivers it.
+inline device::PurchaseEventArgs delivered(const std::string& id, const std::string& txn) {
+  device::PurchaseEventArgs e;
+  e.purchasedProduct.definitionId = e.purchasedProduct.storeSpecificId = id;
+  e.purchasedProduct.transactionID = txn;
+  return e;
+}
+
+// An economy with the purchase manager: it initialises the framework on its first frame and the
+// answer comes a frame later.
+struct Shop : Economy {
+  explicit Shop(const std::string& name, bool wipe = true) : Economy(name, wipe) { openManager(); }
+  void openManager() {
+    auto* f = device::desktopPurchaseFramework();
+    f->addListing({"p.coins1", "50,000 coins", "$1.99", 1.99, "USD", true});
+    f->addListing({"p.unlockall", "Unlock all", "$9.99", 9.99, "USD", true});
+    iap = engine->createObject("IAPManager")->addComponent<Market::IAPManager>();
+    frames(4);
+  }
+  void relaunchAll() {
+    relaunch();
+    openManager();
+  }
+  device::DesktopPurchaseFramework& framework() { return *device::desktopPurchaseFramework(); }
+  Market::IAPManager* iap = nullptr;
 };
 
 }  // namespace sk::test

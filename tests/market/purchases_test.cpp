@@ -34,31 +34,6 @@ using Answer = device::DesktopPurchaseFramework::Answer;
 
 constexpr const char* kPack1 = "com.korvenix.skarnorid.pack1";
 
-struct Shop : Economy {
-  explicit Shop(const std::string& name) : Economy(name) { openManager(); }
-  // The manager initialises the framework on its first frame; the answer comes a frame later.
-  void openManager() {
-    auto* f = device::desktopPurchaseFramework();
-    f->addListing({"p.coins1", "50,000 coins", "$1.99", 1.99, "USD", true});
-    f->addListing({"p.unlockall", "Unlock all", "$9.99", 9.99, "USD", true});
-    iap = engine->createObject("IAPManager")->addComponent<IAPManager>();
-    frames(4);
-  }
-  void relaunchAll() {
-    relaunch();
-    openManager();
-  }
-  device::DesktopPurchaseFramework& framework() { return *device::desktopPurchaseFramework(); }
-  IAPManager* iap = nullptr;
-};
-
-device::PurchaseEventArgs delivered(const std::string& id, const std::string& txn) {
-  device::PurchaseEventArgs e;
-  e.purchasedProduct.definitionId = e.purchasedProduct.storeSpecificId = id;
-  e.purchasedProduct.transactionID = txn;
-  return e;
-}
-
 TEST(Purchases, EachProductGrantsWhatItSells) {
   struct Row {
     std::string id;
@@ -89,7 +64,7 @@ TEST(Purchases, EachProductGrantsWhatItSells) {
     LogCapture logs;
     EXPECT_EQ(shop.iap->ProcessPurchase(delivered(r.id, "t" + std::to_string(++n))),
               device::PurchaseProcessingResult::Complete);
-    EXPECT_FLOAT_EQ(shop.store->Coins(), r.coins);
+    EXPECT_EQ(shop.store->Coins(), r.coins);
     EXPECT_EQ(shop.engine->prefs().getInt("removeads", 0), r.removeadsPref);
     EXPECT_EQ(probe->buySuccess, r.buySuccess);
     EXPECT_EQ(int(device::desktopBridge()->callsOf("SetAdsEnabled").size()), r.adsOff);
@@ -101,7 +76,7 @@ TEST(Purchases, EachProductGrantsWhatItSells) {
     }
     // What was granted is in the file already.
     shop.relaunch();
-    EXPECT_FLOAT_EQ(shop.store->Coins(), r.coins);
+    EXPECT_EQ(shop.store->Coins(), r.coins);
   }
 }
 
@@ -111,13 +86,13 @@ TEST(Purchases, APurchaseDeliveredTwiceIsCreditedOnce) {
   shop.framework().deliver(kPack1, "txn-1");
   shop.framework().deliver(kPack1, "txn-1");
   shop.frames(3);
-  EXPECT_FLOAT_EQ(shop.store->Coins(), 20000);
+  EXPECT_EQ(shop.store->Coins(), 20000);
   // Also after a restart of the game, when the platform delivers it once more.
   shop.relaunchAll();
   shop.framework().deliver(kPack1, "txn-1");
   shop.framework().deliver(kPack1, "txn-2");
   shop.frames(3);
-  EXPECT_FLOAT_EQ(shop.store->Coins(), 40000);
+  EXPECT_EQ(shop.store->Coins(), 40000);
 }
 
 TEST(Purchases, ConfirmationAcceptedCreditsAndCancelledGrantsNothing) {
@@ -134,16 +109,16 @@ TEST(Purchases, ConfirmationAcceptedCreditsAndCancelledGrantsNothing) {
   LogCapture logs;
   ASSERT_TRUE(shop.framework().answer(Answer::Cancel));
   shop.frames(3);
-  EXPECT_FLOAT_EQ(shop.store->Coins(), 0);
+  EXPECT_EQ(shop.store->Coins(), 0);
   EXPECT_TRUE(logs.contains("OnPurchaseFailed: FAIL. Product: '" + std::string(kPack1) + "', PurchaseFailureReason: UserCancelled"))
       << logs.text();
 
   ASSERT_TRUE(shop.iap->BuyProductID(kPack1));
   shop.frames(2);
   ASSERT_TRUE(shop.framework().answer(Answer::Accept));
-  EXPECT_FLOAT_EQ(shop.store->Coins(), 0);  // the answer comes later
+  EXPECT_EQ(shop.store->Coins(), 0);  // the answer comes later
   shop.frames(3);
-  EXPECT_FLOAT_EQ(shop.store->Coins(), 20000);
+  EXPECT_EQ(shop.store->Coins(), 20000);
   overlays.setInteractive(false);
 }
 
@@ -179,7 +154,7 @@ TEST(Purchases, TheLibrarysOwnPlatformPurchasesGoThroughTheFramework) {
   EXPECT_TRUE(shop.iap->libraryPurchaseWaiting("p.coins1"));
   shop.frames(4);
   EXPECT_EQ(paid, 1);
-  EXPECT_FLOAT_EQ(shop.store->Coins(), 50000);
+  EXPECT_EQ(shop.store->Coins(), 50000);
   EXPECT_EQ(shop.quantity("coins1"), 1);
   EXPECT_EQ(shop.quantity("removeads"), 1);  // any coin pack removes ads
   // Cancelled: the failure reaches that transaction only, and nothing is granted.
@@ -199,7 +174,7 @@ TEST(Purchases, TheLibrarysOwnPlatformPurchasesGoThroughTheFramework) {
   EXPECT_EQ(shop.quantity("unlockall"), 1);
   shop.relaunch();
   EXPECT_EQ(shop.quantity("C1"), 1);
-  EXPECT_FLOAT_EQ(shop.store->Coins(), 50000);
+  EXPECT_EQ(shop.store->Coins(), 50000);
 }
 
 // ---- the coin shop screen ----
@@ -253,10 +228,10 @@ TEST(CoinShop, APackBoughtWithTheButtonShowsTheConfirmationPanel) {
   s.framework().scriptAnswers({Answer::Accept, Answer::Accept});
   s.tap({-3, 0}, {-1, 0});  // pressed on one pack, released on another: nothing
   s.kit.frames(4);
-  EXPECT_FLOAT_EQ(s.store->Coins(), 1234);
+  EXPECT_EQ(s.store->Coins(), 1234);
   s.tap({-3, 0});
   s.kit.frames(4);
-  EXPECT_FLOAT_EQ(s.store->Coins(), 21234);
+  EXPECT_EQ(s.store->Coins(), 21234);
   EXPECT_TRUE(s.purchaseOk->activeSelf());
   EXPECT_EQ(s.screen->Monto->text, "20,000");
   EXPECT_EQ(s.screen->Coins->text, "21,234");
@@ -272,10 +247,10 @@ TEST(CoinShop, APurchaseCompletingAfterTheShopClosedIsStillCreditedAndSaved) {
   s.tap({-1, 0});  // BuyPack2
   s.engine->destroy(&s.screen->gameObject());
   s.kit.frames(4);
-  EXPECT_FLOAT_EQ(s.store->Coins(), 90000);
+  EXPECT_EQ(s.store->Coins(), 90000);
   EXPECT_FALSE(s.purchaseOk->activeSelf());
   s.relaunch();
-  EXPECT_FLOAT_EQ(s.store->Coins(), 90000);
+  EXPECT_EQ(s.store->Coins(), 90000);
 }
 
 TEST(CoinShop, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
@@ -284,19 +259,19 @@ TEST(CoinShop, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
   ASSERT_TRUE(s.engine->find("Rewarded"));  // offered: a video is available
   for (const char* state : {"false", "True", "", "1"}) {
     s.engine->find("VdAds")->sendMessage("onAdRewardedClosedResult", MsgArg(std::string(state)));
-    EXPECT_FLOAT_EQ(s.store->Coins(), 0) << state;
+    EXPECT_EQ(s.store->Coins(), 0) << state;
   }
   // Watched through the desktop plugin (headless: to the end).
   s.tap({3, 0});
   EXPECT_FALSE(s.screen->Rewarded->activeSelf());
   for (int i = 0; i < 60 * 7 && !s.videoOk->activeSelf(); ++i) s.kit.frame();
   EXPECT_TRUE(s.videoOk->activeSelf());
-  EXPECT_FLOAT_EQ(s.store->Coins(), 500);
+  EXPECT_EQ(s.store->Coins(), 500);
   s.tap({2, -3});  // bt-cierre-video: the offer comes back when a video is available
   EXPECT_FALSE(s.videoOk->activeSelf());
   EXPECT_TRUE(s.screen->Rewarded->activeSelf());
   s.relaunch();
-  EXPECT_FLOAT_EQ(s.store->Coins(), 500);
+  EXPECT_EQ(s.store->Coins(), 500);
 }
 
 TEST(CoinShop, TheBackKeyClosesAPanelBeforeLeaving) {

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "MarketKit.h"
+#include "platform/FileFaults.h"
 #include "market/Inventory.h"
 #include "market/InventoryText.h"
 #include "market/TransactionIAP.h"
@@ -83,9 +84,9 @@ TEST(StoreOperations, BasicOperationsSayWhetherTheyDidSomething) {
   EXPECT_TRUE(s.Give("coin", 40));
   EXPECT_TRUE(s.Give("C1", 1));
   EXPECT_FALSE(s.Give("gems", 1));
-  EXPECT_FLOAT_EQ(s.Coins(), 40);
+  EXPECT_EQ(s.Coins(), 40);
   s.GainCoins(2);
-  EXPECT_FLOAT_EQ(s.Coins(), 42);
+  EXPECT_EQ(s.Coins(), 42);
   EXPECT_FALSE(s.Take(bike, 2));
   EXPECT_FALSE(s.Take(bike, 0));
   // Equip only what is owned.
@@ -109,7 +110,7 @@ TEST(StoreOperations, BuySavesOnlyWhenTheTransactionSucceeds) {
   EXPECT_TRUE(s.Buy(std::make_shared<TransactionCar>(s.FindCarTicket(1), s.FindCoin())));
   ASSERT_TRUE(files::exists(eco.path()));
   eco.relaunch();
-  EXPECT_FLOAT_EQ(eco.store->Coins(), 100);
+  EXPECT_EQ(eco.store->Coins(), 100);
   EXPECT_EQ(eco.quantity("C1"), 1);
 }
 
@@ -123,7 +124,7 @@ TEST(StoreOperations, BuyingTheLastMissingPieceUnlocksAll) {
   EXPECT_EQ(eco.quantity("unlockall"), 0);
   s.buyCarUpgrade(s.FindUpgradeTicket(1, 0));
   EXPECT_EQ(eco.quantity("unlockall"), 1);
-  EXPECT_FLOAT_EQ(s.Coins(), 100000 - 500 - 2 * 600);
+  EXPECT_EQ(s.Coins(), 100000 - 500 - 2 * 600);
   eco.relaunch();
   EXPECT_EQ(eco.quantity("unlockall"), 1);
 }
@@ -137,7 +138,7 @@ TEST(StoreOperations, UnlockAllAndResetAndCoinPacksGrantWhatTheySay) {
   EXPECT_EQ(eco.quantity("removeads"), 1);
 
   s.resetStore();
-  EXPECT_FLOAT_EQ(s.Coins(), 0);
+  EXPECT_EQ(s.Coins(), 0);
   for (auto& u : s.upgrades()) EXPECT_EQ(u->upgradeLevel(), 0);
   EXPECT_EQ(eco.quantity("removeads"), 0);
   EXPECT_EQ(eco.quantity("C1"), 0);
@@ -145,14 +146,14 @@ TEST(StoreOperations, UnlockAllAndResetAndCoinPacksGrantWhatTheySay) {
   // to nothing would leave the player without a motorcycle for good.
   EXPECT_EQ(eco.quantity("C0"), 1);
   eco.relaunch();
-  EXPECT_FLOAT_EQ(eco.store->Coins(), 0);
+  EXPECT_EQ(eco.store->Coins(), 0);
   EXPECT_EQ(eco.quantity("C0"), 1);
 
   // Without a billing bridge a coin pack bought through the store waits: nothing is granted.
   int handled = 0;
   eco.store->BuyCoins("coins1", 50000, [&](ITransaction&) { ++handled; });
   EXPECT_EQ(handled, 0);
-  EXPECT_FLOAT_EQ(eco.store->Coins(), 0);
+  EXPECT_EQ(eco.store->Coins(), 0);
   EXPECT_EQ(eco.quantity("removeads"), 0);
 }
 
@@ -178,7 +179,7 @@ TEST(StoreRestore, RestoredProductsAreOwnedAndTheEventAlwaysFires) {
 TEST(InventoryFile, WritesThePartsKeysInOrderWithStringScalars) {
   Economy eco("format");
   Store& s = *eco.store;
-  s.setCoins(1234.5f);
+  s.setCoins(1234);
   s.FindTicket("removeads")->setQuantity(1);
   s.FindTicket("coins1")->setQuantity(2);
   s.FindUpgradeTicket(0, 0)->setUpgradeLevel(2);
@@ -194,7 +195,7 @@ TEST(InventoryFile, WritesThePartsKeysInOrderWithStringScalars) {
 TEST(InventoryFile, RoundTripKeepsCoinsLevelsOwnershipAndExactNumbers) {
   Economy eco("round_trip");
   Store& s = *eco.store;
-  s.setCoins(16777215.f);  // the largest odd whole number a float holds
+  s.setCoins(16777215);
   s.FindCarTicket(1)->setQuantity(1);
   s.Equip(s.FindCarTicket(1));
   s.FindUpgradeTicket(1, 0)->setUpgradeLevel(3);
@@ -205,7 +206,7 @@ TEST(InventoryFile, RoundTripKeepsCoinsLevelsOwnershipAndExactNumbers) {
   const std::string first = eco.fileText();
   eco.relaunch();
   Store& t = *eco.store;
-  EXPECT_EQ(t.Coins(), 16777215.f);
+  EXPECT_EQ(t.Coins(), 16777215);
   EXPECT_EQ(t.FindTicket("coins1")->Quantity(), 0.1f);
   EXPECT_TRUE(t.IsEquipped(t.FindCarTicket(1)));
   EXPECT_FALSE(t.FindCarTicket(0)->Equipped());
@@ -234,7 +235,7 @@ TEST(InventoryFile, TheFilesQuantityStandsForATicketWithARecord) {
   EXPECT_FALSE(eco.ticket("C0")->Equipped());
   EXPECT_EQ(eco.quantity("C1"), 2);
   EXPECT_TRUE(eco.ticket("C1")->Equipped());
-  EXPECT_FLOAT_EQ(eco.store->Coins(), 7);
+  EXPECT_EQ(eco.store->Coins(), 7);
   EXPECT_EQ(eco.quantity("removeads"), 0);  // no record: the catalogue's
 }
 
@@ -242,7 +243,7 @@ struct Hostile {
   const char* name;
   std::string text;
   bool used;             // read (with what could be used), else kept aside whole
-  float coins;           // the coins afterwards
+  int64_t coins;         // the coins afterwards
   const char* logLine;   // what the log says
 };
 
@@ -261,10 +262,12 @@ TEST(InventoryFile, HostileFilesNeverCrashAndNeverLoseTheOriginalBytes) {
        false, 1000, "not a number"},
       {"nan", R"({"Key": "test-key", "Reward Date": "1/2/2026 3:04:05", "Currencies": {"coin": {"Stock": "nan"}}})", false,
        1000, "not a number"},
-      {"bad date", R"({"Key": "test-key", "Reward Date": "31/12/2026 3:04:05", "Currencies": {"coin": {"Stock": "77"}}})",
-       false, 1000, "not a date"},
-      {"date of another type", R"({"Key": "test-key", "Reward Date": 5, "Currencies": {"coin": {"Stock": "77"}}})", false,
-       1000, "not a date"},
+      {"date of another type is ignored", R"({"Key": "test-key", "Reward Date": 5, "Currencies": {"coin": {"Stock": "77"}}})",
+       true, 77, "not text"},
+      {"a key twice", R"({"Key": "test-key", "Reward Date": "1/2/2026 3:04:05", "Currencies": {"coin": {"Stock": "77", "Stock": "0"}}})",
+       false, 1000, "twice"},
+      {"fraction of a coin is rounded", R"({"Key": "test-key", "Reward Date": "1/2/2026 3:04:05", "Currencies": {"coin": {"Stock": "76.5"}}})",
+       true, 77, "rounded"},
       {"wrong type of record", R"({"Key": "test-key", "Reward Date": "1/2/2026 3:04:05", "Currencies": {"coin": "77"}})",
        false, 1000, "not a record"},
       {"currencies not an object", R"({"Key": "test-key", "Reward Date": "1/2/2026 3:04:05", "Currencies": [77]})", false,
@@ -301,7 +304,7 @@ TEST(InventoryFile, HostileFilesNeverCrashAndNeverLoseTheOriginalBytes) {
     eco.start();
     log::setQuiet(false);
     Store& s = *eco.store;
-    EXPECT_FLOAT_EQ(s.Coins(), h.coins);
+    EXPECT_EQ(s.Coins(), h.coins);
     EXPECT_TRUE(logs.contains(h.logLine)) << logs.text();
     auto aside = asideFiles(eco.dir);
     ASSERT_EQ(aside.size(), 1u);
@@ -320,7 +323,7 @@ TEST(InventoryFile, HostileFilesNeverCrashAndNeverLoseTheOriginalBytes) {
     ASSERT_TRUE(s.Save());
     EXPECT_EQ(files::read(aside[0]).value_or("?"), h.text);
     eco.relaunch();
-    EXPECT_FLOAT_EQ(eco.store->Coins(), h.coins);
+    EXPECT_EQ(eco.store->Coins(), h.coins);
   }
 }
 
@@ -339,11 +342,11 @@ TEST(InventoryFile, AnUnusableFileFallsBackToTheLastGoodCopy) {
   log::setQuiet(true);
   eco.start();
   log::setQuiet(false);
-  EXPECT_FLOAT_EQ(eco.store->Coins(), 700);
-  EXPECT_TRUE(logs.contains("last good copy")) << logs.text();
+  EXPECT_EQ(eco.store->Coins(), 700);
+  EXPECT_TRUE(logs.contains("kept copy")) << logs.text();
   EXPECT_EQ(asideFiles(eco.dir).size(), 1u);  // the torn one, kept
   eco.relaunch();
-  EXPECT_FLOAT_EQ(eco.store->Coins(), 700);
+  EXPECT_EQ(eco.store->Coins(), 700);
 }
 
 TEST(InventoryFile, AFailedSaveLeavesTheOldFileIntact) {
@@ -351,18 +354,19 @@ TEST(InventoryFile, AFailedSaveLeavesTheOldFileIntact) {
   eco.store->setCoins(321);
   ASSERT_TRUE(eco.store->Save());
   const std::string before = eco.fileText();
-  // The temporary file cannot be created: the save must fail without touching the file.
-  fs::create_directory(eco.path() + ".tmp");
+  // The disk is full: the temporary file cannot be written.
+  FileFaults faults(FileFaults::on(files::Op::Write, "", ENOSPC));
   eco.store->setCoins(999);
   LogCapture logs;
   log::setQuiet(true);
   EXPECT_FALSE(eco.store->Save());
   log::setQuiet(false);
   EXPECT_EQ(eco.fileText(), before);
+  EXPECT_TRUE(asideFiles(eco.dir, ".tmp").empty());  // nothing left behind
   eco.stop();  // its closing save fails the same way
-  fs::remove(eco.path() + ".tmp");
+  files::setHook({});
   eco.start();
-  EXPECT_FLOAT_EQ(eco.store->Coins(), 321);
+  EXPECT_EQ(eco.store->Coins(), 321);
 }
 
 // A child process saves ever larger balances as fast as it can and is killed at a random
@@ -373,7 +377,7 @@ TEST(InventoryFile, KillingASaveAtAnyMomentLeavesACompleteInventory) {
   ASSERT_TRUE(s.Save());
   std::mt19937 rng(6);
   std::uniform_int_distribution<int> wait(0, 3000);  // microseconds
-  float lastSeen = s.Coins();
+  int64_t lastSeen = s.Coins();
   int torn = 0;
   for (int trial = 0; trial < 200; ++trial) {
     int ready[2];
@@ -383,7 +387,7 @@ TEST(InventoryFile, KillingASaveAtAnyMomentLeavesACompleteInventory) {
     if (child == 0) {
       ::close(ready[0]);
       log::setQuiet(true);
-      float coins = lastSeen;
+      int64_t coins = lastSeen;
       bool told = false;
       for (;;) {
         coins += 1;
@@ -411,8 +415,8 @@ TEST(InventoryFile, KillingASaveAtAnyMomentLeavesACompleteInventory) {
     std::vector<CurrencyPtr> cs{std::make_shared<Currency>("coin", -1)};
     std::vector<TicketPtr> ts;
     for (auto& t : s.tickets()) ts.push_back(std::make_shared<Ticket>(t->Id(), "", "", "", -1));
-    text::DateTime d{};
-    auto r = Inventory::read(*text, kTestKey, cs, ts, d);
+    InventoryState state;
+    auto r = Inventory::read(*text, kTestKey, cs, ts, state);
     if (r.status != InventoryReadResult::Status::Used || cs[0]->Stock() <= lastSeen ||
         ts.back()->Quantity() < 0) {
       ++torn;
@@ -446,11 +450,11 @@ TEST(InventoryText, NumbersAndDatesDoNotFollowTheLocale) {
   // A whole store round trip under this locale.
   {
     Economy eco("locale");
-    eco.store->setCoins(2.5f);
+    eco.store->FindTicket("coins1")->setQuantity(2.5f);
     ASSERT_TRUE(eco.store->Save());
     EXPECT_NE(eco.fileText().find("\"2.5\""), std::string::npos);
     eco.relaunch();
-    EXPECT_FLOAT_EQ(eco.store->Coins(), 2.5f);
+    EXPECT_FLOAT_EQ(eco.quantity("coins1"), 2.5f);
   }
   std::setlocale(LC_ALL, was.c_str());
 }
@@ -486,7 +490,10 @@ TEST(InventoryText, ReadsNumbersAndDatesAsTheyWereWritten) {
                                    {"1/2/2026 12:04:05 AM", date(2026, 1, 2, 0, 4, 5)},
                                    {"1/2/2026 3:04", date(2026, 1, 2, 3, 4, 0)},
                                    {"2026-01-02T03:04:05Z", date(2026, 1, 2, 3, 4, 5)},
-                                   {"23/12/2026 04:05:06", std::nullopt},  // day first
+                                   {"23/12/2026 04:05:06", date(2026, 12, 23, 4, 5, 6)},  // day first
+                                   {"23.12.2026 04:05:06", date(2026, 12, 23, 4, 5, 6)},
+                                   {"2026/12/23 04:05", date(2026, 12, 23, 4, 5, 0)},
+                                   {"05/06/2026 04:05:06", date(2026, 5, 6, 4, 5, 6)},  // both fit: month first
                                    {"2/30/2026 04:05:06", std::nullopt},
                                    {"1/2/2026 24:00:00", std::nullopt},
                                    {"1/2/2026 13:00:00 PM", std::nullopt},
@@ -513,6 +520,9 @@ TEST(ShippedCatalogue, HoldsEverythingTheGameLooksUp) {
     EXPECT_TRUE(t->IsIAP()) << t->Id();
   }
   EXPECT_EQ(items, (std::vector<std::string>{"removeads", "unlockall", "coins1", "coins2", "coins3", "coins4"}));
+  // What each coin pack pays, as the coin shop sells it: a pack delivered again is credited from it.
+  EXPECT_EQ(c.packCoins,
+            (std::map<std::string, int64_t>{{"coins1", 50000}, {"coins2", 125000}, {"coins3", 275000}, {"coins4", 450000}}));
   ASSERT_EQ(c.cars.size(), size_t(kMaxCars));
   int owned = 0;
   for (int car = 0; car < kMaxCars; ++car) {

@@ -128,7 +128,7 @@ TEST(Transactions, RulesOfEveryKind) {
     EXPECT_EQ(t->Excecute(), row.result);
     EXPECT_EQ(c.success, row.success);
     EXPECT_EQ(c.fail, row.fail);
-    EXPECT_FLOAT_EQ(s.Coins(), row.coinsAfter);
+    EXPECT_EQ(s.Coins(), row.coinsAfter);
     if (row.check) row.check(s);
   }
 }
@@ -146,7 +146,7 @@ TEST(Transactions, PackKeepsThePacksPaidForAndGrantsTheirItems) {
   EXPECT_EQ(c.fail, 1);
   EXPECT_EQ(c.success, 0);
   // 250 + 5 - 100 = 155, + 5 - 100 = 60: two packs; the third cannot be paid.
-  EXPECT_FLOAT_EQ(s.Coins(), 60);
+  EXPECT_EQ(s.Coins(), 60);
   EXPECT_EQ(pack->Quantity(), 2);
   EXPECT_EQ(s.FindTicket("coins1")->Quantity(), 4);
 }
@@ -192,7 +192,7 @@ TEST(PlatformTransactions, SucceedingTwiceCreditsOnce) {
   EXPECT_TRUE(t->waiting());
   t->PurchaseSucceded();
   t->PurchaseSucceded();
-  EXPECT_FLOAT_EQ(s.Coins(), 50000);
+  EXPECT_EQ(s.Coins(), 50000);
   EXPECT_EQ(s.FindTicket("coins1")->Quantity(), 1);
   EXPECT_EQ(c.success, 1);
   // Settled: a failure raised afterwards for another purchase does not reach it.

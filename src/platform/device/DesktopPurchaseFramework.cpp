@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/device/Overlay.h"
@@ -81,8 +82,50 @@ void DesktopPurchaseFramework::addListing(Listing l) {
   listing_.push_back(std::move(l));
 }
 
+namespace {
+constexpr size_t kCompletedKept = 256;
+}
+
+void DesktopPurchaseFramework::loadLedger() {
+  Engine* e = Engine::current();
+  ledgerPath_ = e && !e->dataDir().empty() ? files::join(e->dataDir(), kLedgerFile) : std::string();
+  if (ledgerPath_.empty()) return;
+  files::ReadResult text = files::readFile(ledgerPath_, 1 << 20);
+  if (text.status == files::ReadResult::Status::Missing) return;
+  auto j = text.ok() ? nlohmann::json::parse(text.text, nullptr, false) : nlohmann::json();
+  if (!j.is_object()) {
+    log::warning("desktop store: its record of purchases " + ledgerPath_ + " cannot be read" +
+                 (text.ok() ? std::string() : " (" + text.why + ")"));
+    return;
+  }
+  if (auto it = j.find("serial"); it != j.end() && it->is_number_unsigned()) serial_ = std::max(serial_, it->get<uint64_t>());
+  if (auto it = j.find("completed"); it != j.end() && it->is_array())
+    for (auto& t : *it)
+      if (t.is_string()) completed_.push_back(t.get<std::string>());
+  if (auto it = j.find("unconfirmed"); it != j.end() && it->is_array())
+    for (auto& u : *it) {
+      if (!u.is_object() || !u.contains("product") || !u["product"].is_string() || !u.contains("transaction") ||
+          !u["transaction"].is_string())
+        continue;
+      Product p;
+      p.definitionId = p.storeSpecificId = u["product"].get<std::string>();
+      p.transactionID = u["transaction"].get<std::string>();
+      if (std::none_of(unconfirmed_.begin(), unconfirmed_.end(), [&](auto& x) { return x.transactionID == p.transactionID; }))
+        unconfirmed_.push_back(p);
+    }
+}
+
+bool DesktopPurchaseFramework::saveLedger() {
+  if (ledgerPath_.empty()) return true;
+  if (completed_.size() > kCompletedKept) completed_.erase(completed_.begin(), completed_.end() - long(kCompletedKept));
+  nlohmann::json j = {{"serial", serial_}, {"completed", completed_}, {"unconfirmed", nlohmann::json::array()}};
+  for (auto& p : unconfirmed_) j["unconfirmed"].push_back({{"product", p.definitionId}, {"transaction", p.transactionID}});
+  return files::writeAtomic(ledgerPath_, j.dump(1) + "\n");
+}
+
 void DesktopPurchaseFramework::initialize(std::weak_ptr<StoreListener> listener, std::vector<ProductDefinition> defs) {
   listener_ = listener;
+  loadLedger();
   products_.clear();
   for (auto& d : defs) {
     Product p;
@@ -114,7 +157,6 @@ void DesktopPurchaseFramework::initialize(std::weak_ptr<StoreListener> listener,
     l->OnInitialized(me.get(), me.get());
     // Purchases the game never confirmed come again, as the platform does at every start.
     auto again = me->unconfirmed_;
-    me->unconfirmed_.clear();
     for (auto& p : again) me->deliver(p.definitionId, p.transactionID);
   });
 }
@@ -182,7 +224,23 @@ void DesktopPurchaseFramework::finish(const std::string& productId, const std::s
   purchasing_.clear();
   std::weak_ptr<DesktopPurchaseFramework> self = weak_from_this();
   if (button == "buy") {
-    deliver(productId, newTransactionId());
+    // The platform records the payment before it tells the game; if it cannot, nothing is paid.
+    Product p;
+    p.definitionId = p.storeSpecificId = productId;
+    p.transactionID = newTransactionId();
+    unconfirmed_.push_back(p);
+    if (!saveLedger()) {
+      unconfirmed_.pop_back();
+      log::warning("desktop store: the payment for " + productId + " could not be recorded; nothing was charged");
+      PeerScheduler::instance().after(0, [self, productId] {
+        auto me = self.lock();
+        if (!me) return;
+        const Product* known = me->productWithId(productId);
+        if (auto l = me->listener_.lock(); l && known) l->OnPurchaseFailed(*known, PurchaseFailureReason::Unknown);
+      });
+      return;
+    }
+    deliver(productId, p.transactionID);
     return;
   }
   PurchaseFailureReason r = button == "cancel" ? PurchaseFailureReason::UserCancelled : PurchaseFailureReason::PaymentDeclined;
@@ -195,6 +253,14 @@ void DesktopPurchaseFramework::finish(const std::string& productId, const std::s
 }
 
 void DesktopPurchaseFramework::deliver(const std::string& productId, const std::string& transactionId) {
+  // Until the game confirms it, a purchase stays on the platform's list and comes again.
+  if (std::none_of(unconfirmed_.begin(), unconfirmed_.end(), [&](auto& x) { return x.transactionID == transactionId; })) {
+    Product p;
+    p.definitionId = p.storeSpecificId = productId;
+    p.transactionID = transactionId;
+    unconfirmed_.push_back(p);
+    saveLedger();
+  }
   std::weak_ptr<DesktopPurchaseFramework> self = weak_from_this();
   PeerScheduler::instance().after(0, [self, productId, transactionId] {
     auto me = self.lock();
@@ -205,12 +271,8 @@ void DesktopPurchaseFramework::deliver(const std::string& productId, const std::
     p.transactionID = transactionId;
     p.receipt = nlohmann::json{{"Store", "DesktopStore"}, {"TransactionID", transactionId}, {"Payload", productId}}.dump();
     auto l = me->listener_.lock();
-    if (!l) {
-      me->unconfirmed_.push_back(p);  // nobody to hear it now: it comes again at the next start
-      return;
-    }
-    if (l->ProcessPurchase(PurchaseEventArgs{p}) == PurchaseProcessingResult::Pending) me->unconfirmed_.push_back(p);
-    else me->completed_.push_back(transactionId);
+    if (!l) return;  // nobody to hear it now: it comes again at the next start
+    if (l->ProcessPurchase(PurchaseEventArgs{p}) == PurchaseProcessingResult::Complete) me->confirmPendingPurchase(p);
   });
 }
 
@@ -220,6 +282,8 @@ void DesktopPurchaseFramework::confirmPendingPurchase(const Product& p) {
   if (it == unconfirmed_.end()) return;
   completed_.push_back(it->transactionID);
   unconfirmed_.erase(it);
+  // Not recorded: it stays unconfirmed on disk and comes again, which the game answers once more.
+  saveLedger();
 }
 
 void DesktopPurchaseFramework::restoreTransactions(std::function<void(bool)> done) {

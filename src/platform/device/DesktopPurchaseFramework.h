@@ -2,6 +2,10 @@
 // store/desktop_store.json), a purchase confirmation the player accepts or cancels, and the
 // same asynchronous answers as the phone's framework. Headless, the confirmation answers itself
 // after a set time; tests script the answers and can deliver a purchase again.
+//
+// Like the platform's servers it keeps its own record of payments (desktop_purchases.json in the
+// data folder): a purchase paid and not yet confirmed by the game is delivered again at every
+// start until it is.
 #pragma once
 #include <map>
 #include <memory>
@@ -60,9 +64,13 @@ class DesktopPurchaseFramework : public PurchaseFramework,
   const std::vector<Product>& unconfirmed() const { return unconfirmed_; }
   const std::vector<std::string>& completedTransactions() const { return completed_; }
   bool initialized() const { return initialized_; }
+  static constexpr const char* kLedgerFile = "desktop_purchases.json";
 
  private:
   void finish(const std::string& productId, const std::string& button);
+  void loadLedger();
+  bool saveLedger();
+  std::string ledgerPath_;
   std::string newTransactionId();
   std::weak_ptr<StoreListener> listener_;
   std::vector<Listing> listing_;

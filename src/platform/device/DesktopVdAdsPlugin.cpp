@@ -78,6 +78,7 @@ JavaValue DesktopVdAdsPlugin::callStatic(const std::string& m, const std::vector
     std::vector<std::string> e{str(a, 0), str(a, 1), str(a, 2), str(a, 3)};
     if (sig.size() == 5) e.push_back(std::to_string(std::get<int64_t>(a[4])));
     events_.push_back(std::move(e));
+    keepRecent(events_, kEventsKept);
   } else if (is("EnterInGame", "")) {
     inGame_ = true;
   } else if (is("ExitInGame", "")) {
@@ -132,6 +133,7 @@ JavaValue DesktopVdAdsPlugin::callStatic(const std::string& m, const std::vector
     // A desktop has no share sheet: the message and the link go to the clipboard, and the
     // player is told so.
     events_.push_back({"share", str(a, 0), str(a, 1), str(a, 2)});
+    keepRecent(events_, kEventsKept);
     copyToClipboard(str(a, 1) + " " + str(a, 2));
     OverlayScreens::instance().toast("Copied to the clipboard: paste it to share " + str(a, 0));
   } else if (is("IsRateAvailable", "")) {
@@ -150,6 +152,7 @@ JavaValue DesktopVdAdsPlugin::callStatic(const std::string& m, const std::vector
     language_ = str(a, 0);
   } else if (is("AddGameNotification", "SSIIIS")) {
     notifications_.push_back({str(a, 0), str(a, 1), str(a, 5), i32(a, 2), i32(a, 3), i32(a, 4)});
+    keepRecent(notifications_, kEventsKept);
   } else if (is("SetGameNotificationActive", "Z")) {
     notificationsActive_ = boolean(a, 0);
   } else if (is("ClearGameNotifications", "")) {

@@ -63,6 +63,8 @@ class DesktopVdAdsPlugin : public JavaClass, public std::enable_shared_from_this
   bool consentAccepted() const { return consent_; }
   bool notificationsActive() const { return notificationsActive_; }
   const std::vector<Notification>& notifications() const { return notifications_; }
+  // The most recent analytics events and shares (at least kEventsKept).
+  static constexpr size_t kEventsKept = 512;
   const std::vector<std::vector<std::string>>& events() const { return events_; }
   int interstitialsShown() const { return interstitialsShown_; }
   int rewardedShown() const { return rewardedShown_; }

@@ -1,5 +1,7 @@
 #include "platform/device/JavaBridge.h"
 
+#include <set>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -35,6 +37,7 @@ std::string describe(const JavaArg& a) {
 JavaValue DesktopJavaBridge::callStatic(const std::string& className, const std::string& method,
                                         const std::vector<JavaArg>& args) {
   calls_.push_back({className, method, args});
+  keepRecent(calls_, kCallsKept);
   auto it = classes_.find(className);
   if (it == classes_.end() || !it->second) {
     log::warning("Java class not found: " + className);
@@ -64,7 +67,23 @@ std::vector<JavaCall> DesktopJavaBridge::callsOf(const std::string& method) cons
   return out;
 }
 
+namespace {
+std::map<std::string, std::set<std::string>, std::less<>>& listeners() {
+  static std::map<std::string, std::set<std::string>, std::less<>> l;
+  return l;
+}
+}  // namespace
+
+void listenToPlugins(const std::string& objectName, std::vector<std::string> messages) {
+  listeners()[objectName].insert(messages.begin(), messages.end());
+}
+
 void sendMessageToObject(const std::string& objectName, const std::string& message, const std::string& text) {
+  auto it = listeners().find(objectName);
+  if (it == listeners().end() || !it->second.count(message)) {
+    log::warning("a plugin message " + message + " for " + objectName + " is dropped: nothing listens for it there");
+    return;
+  }
   Engine* e = Engine::current();
   if (!e) return;
   e->post([e, objectName, message, text] {

@@ -44,7 +44,7 @@ class JavaBridge {
                                const std::vector<JavaArg>& args = {}) = 0;
 };
 
-// The desktop bridge: routes calls to registered peers and records every call.
+// The desktop bridge: routes calls to registered peers and records the recent calls.
 class DesktopJavaBridge : public JavaBridge {
  public:
   JavaValue callStatic(const std::string& className, const std::string& method,
@@ -52,6 +52,9 @@ class DesktopJavaBridge : public JavaBridge {
   void registerClass(const std::string& className, std::shared_ptr<JavaClass> peer);
   std::shared_ptr<JavaClass> findClass(const std::string& className) const;
 
+  // The most recent calls (at least kCallsKept); older ones are forgotten, so a long session
+  // does not grow with every call.
+  static constexpr size_t kCallsKept = 512;
   const std::vector<JavaCall>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
   // Calls of one method, in order.
@@ -62,8 +65,20 @@ class DesktopJavaBridge : public JavaBridge {
   std::vector<JavaCall> calls_;
 };
 
+// The scene objects the plugins may send to, and the messages each one takes. The game registers
+// its listeners; a plugin message naming any other object or message is dropped with a log line,
+// so outside text never chooses what runs.
+void listenToPlugins(const std::string& objectName, std::vector<std::string> messages);
+
 // Delivers `message` with `text` to the active scene object `objectName` between frames (a
-// posted call of the current engine). Nothing happens when the object does not exist then.
+// posted call of the current engine), when that object listens for that message. Nothing
+// happens when the object does not exist then.
 void sendMessageToObject(const std::string& objectName, const std::string& message, const std::string& text = {});
+
+// Keeps the most recent entries of a history, at least `kept` of them.
+template <class T>
+void keepRecent(std::vector<T>& history, size_t kept) {
+  if (history.size() > 2 * kept) history.erase(history.begin(), history.end() - long(kept));
+}
 
 }  // namespace sk::device

@@ -242,4 +242,16 @@ bool OverlayScreens::tick() {
   return true;
 }
 
+int showNotice(const std::string& title, const std::string& text) {
+  Overlay o;
+  o.kind = "notice";
+  o.title = title;
+  o.text = text;
+  o.buttons = {{"ok", "OK", 0.40f, 0.20f, 0.60f, 0.35f}};
+  o.backButton = "ok";
+  o.autoAfter = 4;
+  o.autoButton = "ok";
+  return OverlayScreens::instance().open(o, [](const Overlay&, const std::string& button) { return button == "ok"; });
+}
+
 }  // namespace sk::device

@@ -28,7 +28,7 @@ struct OverlayButton {
 
 struct Overlay {
   int id = 0;
-  std::string kind;  // "interstitial", "rewarded", "prompt", "purchase"
+  std::string kind;  // "interstitial", "rewarded", "prompt", "purchase", "notice"
   std::string title;
   std::string text;
   std::vector<OverlayButton> buttons;
@@ -92,5 +92,9 @@ class OverlayScreens {
   std::string toastText_;
   int toastTask_ = 0;
 };
+
+// A message the player must see, as the phone's system dialog shows one: a title, a text and OK.
+// Without a player (headless) it closes itself after a few seconds. Returns the overlay's id.
+int showNotice(const std::string& title, const std::string& text);
 
 }  // namespace sk::device

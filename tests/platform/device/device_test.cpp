@@ -4,6 +4,9 @@
 // file is found by the phone's rules.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "platform/Engine.h"
@@ -42,8 +45,17 @@ using device::JavaArg;
 
 struct Peers : ::testing::Test {
   void SetUp() override {
+    // The purchase framework keeps its record of payments in the data folder: a folder of the
+    // test's own, never the player's.
+    dataDir = std::filesystem::temp_directory_path() / ("sk_device_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine.setDataDir(dataDir.string());
     engine.input().setScreenSize(1000, 1000);
     inbox = engine.createObject("VdAds")->addComponent<PluginInbox>();
+    device::listenToPlugins("VdAds", {"onAdLoadClosedResult", "onAdWinClosedResult", "onAdLoseClosedResult",
+                                      "onAdExitClosedResult", "onAdsServerRequestCompleted", "onAdRewardedClosedResult",
+                                      "OnGetCoinsAdClosed", "OnPromptResult"});
     fresh();
   }
   // New peers, nothing queued, nothing heard.
@@ -54,7 +66,11 @@ struct Peers : ::testing::Test {
     ASSERT_NE(plugin, nullptr);
     plugin->settings().serverRequestSeconds = 1e6;  // keep the server's answer out of the way
   }
-  void TearDown() override { device::resetServices(); }
+  void TearDown() override {
+    device::resetServices();
+    std::filesystem::remove_all(dataDir);
+  }
+  std::filesystem::path dataDir;
   device::JavaValue call(const std::string& method, std::vector<JavaArg> args = {}) {
     return device::javaBridge().callStatic("com.vandrel.VdAds", method, args);
   }
@@ -99,6 +115,33 @@ TEST_F(Peers, EveryInterstitialRequestGetsExactlyOneClosingMessage) {
     frames(60 * 4);
     EXPECT_TRUE(take().empty());
   }
+}
+
+// Plugin messages are outside text: they reach only the objects that listen for them, and only
+// the messages each listens for; whatever else they name is dropped.
+TEST_F(Peers, PluginMessagesReachOnlyTheListenersAndTheirOperations) {
+  auto* other = engine.createObject("Store")->addComponent<PluginInbox>();
+  LogCapture logs;
+  log::setQuiet(true);
+  device::sendMessageToObject("Store", "onAdWinClosedResult");       // an object that does not listen
+  device::sendMessageToObject("VdAds", "OnDestroy");                 // a listener, not its operation
+  device::sendMessageToObject("VdAds", "OnPromptResult", "true");    // what it listens for
+  frames(2);
+  log::setQuiet(false);
+  EXPECT_TRUE(other->got.empty());
+  EXPECT_EQ(take(), (std::vector<std::string>{"prompt true"}));
+  EXPECT_EQ(logs.count("is dropped"), 2) << logs.text();
+}
+
+// A long session does not grow the desktop peers with every call they ever heard.
+TEST_F(Peers, TheDesktopPeersKeepOnlyARecentHistory) {
+  for (int i = 0; i < 5000; ++i) call("SaveEvent", {std::string("Game"), std::string("Run"), std::string("Step"), std::to_string(i)});
+  auto* bridge = device::desktopBridge();
+  EXPECT_LE(bridge->calls().size(), 2 * device::DesktopJavaBridge::kCallsKept);
+  EXPECT_GE(bridge->calls().size(), device::DesktopJavaBridge::kCallsKept);
+  EXPECT_LE(plugin->events().size(), 2 * device::DesktopVdAdsPlugin::kEventsKept);
+  ASSERT_FALSE(plugin->events().empty());
+  EXPECT_EQ(plugin->events().back().back(), "4999");  // the newest is there
 }
 
 TEST_F(Peers, AnOverlayTakesTheInputAndClosesByTouchOrBackKey) {
@@ -209,6 +252,7 @@ struct Listener : device::StoreListener {
 struct Purchases : Peers {
   void fresh() override {
     Peers::fresh();
+    std::filesystem::remove(dataDir / device::DesktopPurchaseFramework::kLedgerFile);  // a platform with no history
     framework = device::desktopPurchaseFramework();
     framework->configure(nlohmann::json::parse(R"({"products": [
       {"id": "pack", "title": "Coins", "price": "$0.99", "amount": 0.99, "currency": "USD"},
