@@ -204,7 +204,9 @@ def car_selection():
         wide("btn_play", [6.2, -3.6], [3.0, 1.0], GREEN, "NEXT", None, "gui/arrow.png"),
         wide("btn_store", [-6.3, -3.6], [3.0, 1.0], [0.95, 0.68, 0.15, 1], "SHOP", [0.2, 0.12, 0.02, 1], "gui/coin.png"),
     ])
-    return [gui_camera(), screen]
+    # The unlock-all offer, asked through a prompt as the scene starts when it is due.
+    offer = {"name": "GuiUnlockAll", "components": [{"type": "GuiUnlockAll"}]}
+    return [gui_camera(), screen, offer]
 
 
 def conductor_selection():

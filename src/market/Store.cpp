@@ -277,7 +277,13 @@ bool Store::Buy(const TransactionPtr& t) {
   t->Fail.add([self](ITransaction& x) {
     if (Store* s = self.get()) s->rejectionHandler(x);
   });
+  ++executing_;
   bool started = t->Excecute();
+  --executing_;
+  if (executing_ == 0 && savePending_) {
+    savePending_ = false;
+    Save();
+  }
   // A platform-store purchase waits for its outcome: hand it to the billing bridge.
   auto iap = std::dynamic_pointer_cast<TransactionIAP>(t);
   auto pack = std::dynamic_pointer_cast<TransactionIAPPack>(t);
@@ -291,7 +297,8 @@ void Store::completionHandler(ITransaction& t) {
   TicketPtr ticket = t.Ticket();
   report::append(engine(), "purchases",
                  {{"ticket", ticket ? ticket->Id() : std::string()}, {"price", t.Price()}, {"coins", Coins()}});
-  Save();
+  if (executing_ > 0) savePending_ = true;
+  else Save();
 }
 void Store::rejectionHandler(ITransaction&) {}
 

@@ -166,6 +166,11 @@ class Store : public Component, public OwnedItems {
   void block(const std::string& path, const std::string& why);
   void completionHandler(ITransaction& t);
   void rejectionHandler(ITransaction& t);
+  // A purchase that completes while it runs (a coin purchase) is saved once it has run whole:
+  // an upgrade's level rises after its payment, and a save between them would keep the payment
+  // without the level.
+  int executing_ = 0;
+  bool savePending_ = false;
   int coinsForMessage() const;
 
   std::vector<CurrencyPtr> m_currencies;

@@ -6,6 +6,8 @@
 #include "FrontScene.h"
 #include "frontend/GuiPopupBuy.h"
 #include "frontend/GuiWorkShop.h"
+#include "market/NextStart.h"
+#include "platform/KillPoints.h"
 #include "motorcycle/CarController.h"
 #include "ui/NumberFormat.h"
 
@@ -155,6 +157,62 @@ TEST(GarageScreen, AMotorcycleBoughtInTheGarageShowsItsUpgrades) {
   EXPECT_FALSE(g.shown("Unlock"));
   EXPECT_TRUE(g.shown("btn_UpgradeSpeed"));
   EXPECT_TRUE(g.gui->_btn_Next->activeInHierarchy());
+}
+
+
+// The process killed at every file change of an engine upgrade bought in the garage: the next
+// start finds the coins and level before or after, whole, and after once the screen showed it.
+TEST(KillTest, AGaragePurchaseIsSavedWholeOrNotAtAll) {
+  const T car = T::MotoDucati900;
+  int price = 0;
+  auto buyKilled = [&](int k) {
+    return runKilledAt(k, [&](KillPoint& kp) {
+      auto* g = new Garage;  // never destroyed: its folder is looked at
+      Market::Store& store = FrontScene::store();
+      Configuration::Instance().setPlayerCarType(car);
+      store.setCoins(100000);
+      store.Save();
+      g->openMotorcycle();
+      g->act("btn_UpgradeSpeed");
+      if (!g->popup()) return;
+      kp.arm(g->dir);
+      g->act("btn_YesPopup");
+      if (store.FindUpgradeTicket(int(car), int(eUpgradeType::Engine))->upgradeLevel() == 1 && !g->popup())
+        kp.mark();  // the garage shows the new balance and level
+    });
+  };
+  struct State {
+    double coins;
+    int level;
+  };
+  auto found = [&](const std::string& dir) {
+    return atNextStart(dir, [&](Market::Store* s) {
+      if (!s) return State{-1, -1};
+      return State{double(s->Coins()), s->FindUpgradeTicket(int(car), int(eUpgradeType::Engine))->upgradeLevel()};
+    });
+  };
+  KillEnd whole = buyKilled(0);
+  ASSERT_FALSE(whole.killed);
+  ASSERT_EQ(whole.marks, 1);
+  ASSERT_GT(whole.changes, 1);
+  State after = found(whole.dir);
+  EXPECT_EQ(after.level, 1);
+  price = int(100000 - after.coins);
+  EXPECT_GT(price, 0);
+  std::filesystem::remove_all(whole.dir);
+  for (int k = 1; k <= whole.changes; ++k) {
+    SCOPED_TRACE("killed at file change " + std::to_string(k));
+    KillEnd end = buyKilled(k);
+    EXPECT_TRUE(end.killed);
+    ASSERT_FALSE(end.dir.empty());
+    State s = found(end.dir);
+    bool before = s.coins == 100000 && s.level == 0, bought = s.coins == 100000 - price && s.level == 1;
+    EXPECT_TRUE(before || bought) << s.coins << " coins, level " << s.level;
+    if (end.marks) {
+      EXPECT_TRUE(bought) << "shown as saved";
+    }
+    std::filesystem::remove_all(end.dir);
+  }
 }
 
 }  // namespace

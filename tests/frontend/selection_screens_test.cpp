@@ -10,6 +10,8 @@
 #include "frontend/GuiCarSelection.h"
 #include "frontend/GuiConductorSelection.h"
 #include "motorcycle/CarController.h"
+#include "platform/device/DesktopPurchaseFramework.h"
+#include "platform/device/Overlay.h"
 
 namespace sk::test {
 namespace {
@@ -236,6 +238,32 @@ TEST(ConductorSelection, AStoredRiderIndexOutOfRangeAndTheBackKey) {
   backFrame(*s.engine, kFrontFrame);
   s.frames(1);
   EXPECT_EQ(s.engine->sceneName(), "SceneCarSelection");
+}
+
+
+// ---- the unlock-all offer ----
+
+TEST(UnlockAllOffer, AskedWhenDueAndAYesUnlocksEveryMotorcycle) {
+  FrontScene s("SceneCarSelection", [](Engine& e) {
+    e.prefs().setInt(Configuration::kRemoveAds, 1);  // offers go to players who removed ads
+    e.prefs().setInt(Configuration::kUnlockGuiCount, 2);  // the second visit
+    device::desktopPurchaseFramework()->scriptAnswers({device::DesktopPurchaseFramework::Answer::Accept});
+  });
+  const device::Overlay* prompt = device::OverlayScreens::instance().findKind("prompt");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->title, "Unlock All");
+  EXPECT_EQ(prompt->text, "Would you like to unlock all items?");
+  EXPECT_FALSE(s.store().ownsUnlockAll());
+  s.seconds(5);  // the desktop peer says yes, then the purchase goes through
+  EXPECT_TRUE(s.store().ownsUnlockAll());
+  EXPECT_EQ(s.engine->find("GuiUnlockAll"), nullptr) << "the offer goes once taken";
+  EXPECT_EQ(s.inventory()["Tickets"]["unlockall"]["Quantity"], "1") << "saved";
+}
+
+TEST(UnlockAllOffer, NotAskedBeforeItIsDue) {
+  FrontScene s("SceneCarSelection", [](Engine& e) { e.prefs().setInt(Configuration::kRemoveAds, 1); });
+  EXPECT_EQ(device::OverlayScreens::instance().findKind("prompt"), nullptr);
+  EXPECT_NE(s.engine->find("GuiUnlockAll"), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "market/ServiceObjects.h"
 #include "market/Store.h"
 #include "platform/Files.h"
+#include "platform/KillPoints.h"
+#include "market/NextStart.h"
 #include "platform/Report.h"
 #include "platform/render/TextMesh.h"
 #include "run/GUIController.h"
@@ -426,6 +428,56 @@ TEST(FreeCoins, EachOpeningPaysOnceAndSavesAtOnce) {
   popup->setActive(true);
   EXPECT_EQ(gift->collect(), 250) << "a new opening pays again";
   EXPECT_DOUBLE_EQ(run.savedCoins(), 1000);
+}
+
+
+// ---- killed ----
+
+// The coins the next start finds in a folder.
+double coinsAtNextStart(const std::string& dir) {
+  return atNextStart(dir, [](Market::Store* s) { return s ? double(s->Coins()) : -1.0; });
+}
+
+// The process killed at every file change from the end of a run to the double-coins video's
+// reward: the next start finds the coins before, after the run, or after the video, never a
+// run counted twice, and never less than the screen had shown as saved.
+TEST(KillTest, ARunsCoinsAndTheVideosAreEachSavedWholeOrNotAtAll) {
+  auto runKilled = [](int k) {
+    return runKilledAt(k, [](KillPoint& kp) {
+      auto* run = new EndRun(eGameMode::OneWay, 1000);  // never destroyed: its folder is looked at
+      if (!run->ride()) return;
+      run->score(12000, 1.2f);
+      kp.arm(run->dir);
+      run->game().setGameState(eGameState::end);
+      if (!run->until([&] { return run->endScreen() != nullptr; }, 5)) return;
+      run->frame();
+      kp.mark();  // the end screen shows the run's 14,400
+      run->tap("btn_AdsReward");
+      if (!run->until([&] { return run->shown("popup-reward"); }, 8)) return;
+      kp.mark();  // the video's 14,400 more
+    });
+  };
+  KillEnd whole = runKilled(0);
+  ASSERT_FALSE(whole.killed);
+  ASSERT_EQ(whole.marks, 2);
+  ASSERT_GT(whole.changes, 1);
+  EXPECT_EQ(coinsAtNextStart(whole.dir), 29800);
+  std::filesystem::remove_all(whole.dir);
+  for (int k = 1; k <= whole.changes; ++k) {
+    SCOPED_TRACE("killed at file change " + std::to_string(k));
+    KillEnd end = runKilled(k);
+    EXPECT_TRUE(end.killed);
+    ASSERT_FALSE(end.dir.empty());
+    double coins = coinsAtNextStart(end.dir);
+    EXPECT_TRUE(coins == 1000 || coins == 15400 || coins == 29800) << coins;
+    if (end.marks >= 1) {
+      EXPECT_GE(coins, 15400) << "shown as saved";
+    }
+    if (end.marks >= 2) {
+      EXPECT_EQ(coins, 29800) << "shown as saved";
+    }
+    std::filesystem::remove_all(end.dir);
+  }
 }
 
 }  // namespace
