@@ -140,16 +140,16 @@ def popup():
 
     panel = {"name": "Popup", "layer": 5, "children": [
         sprite("Shade", [0, 0, 0.2], [40, 20], [0, 0, 0, 0.55], 0, "gui/panel.png", True),
-        sprite("Panel", [0, 0, 0.1], [8.4, 5.2], [0.1, 0.13, 0.2, 0.97], 1, "gui/panel.png", True),
+        sprite("Panel", [0, 0, 0.1], [10.4, 5.4], [0.1, 0.13, 0.2, 0.97], 1, "gui/panel.png", True),
         text("Label", [0, 1.6, 0], "", 0.3, order=3),
         text("Label2", [0, 1.05, 0], "", 0.3, order=3),
         text("Label3", [0, 0.5, 0], "", 0.3, order=3),
         sprite("CoinIcon", [-0.9, -0.25, 0], [0.55, 0.55], [1, 0.8, 0.2, 1], 3, "gui/coin.png"),
         text("Text_Coin", [-0.5, -0.25, 0], "", 0.36, "middle_left", (1, 0.82, 0.25, 1), 3),
-        wide("btn_YesPopup", [-2.0, -1.6, -0.1], "YES", [0.15, 0.45, 0.2, 0.95], "gui/check.png"),
-        wide("btn_NoPopup", [2.0, -1.6, -0.1], "NO", [0.45, 0.15, 0.15, 0.95], "gui/cross.png"),
-        wide("btn_StoreYes", [-2.0, -1.6, -0.1], "STORE", [0.55, 0.42, 0.1, 0.95], "gui/coin.png"),
-        wide("btn_StoreNo", [2.0, -1.6, -0.1], "NO", [0.45, 0.15, 0.15, 0.95], "gui/cross.png")]}
+        wide("btn_YesPopup", [-2.45, -1.6, -0.1], "YES", [0.15, 0.45, 0.2, 0.95], "gui/check.png"),
+        wide("btn_NoPopup", [2.45, -1.6, -0.1], "NO", [0.45, 0.15, 0.15, 0.95], "gui/cross.png"),
+        wide("btn_StoreYes", [-2.45, -1.6, -0.1], "STORE", [0.55, 0.42, 0.1, 0.95], "gui/coin.png"),
+        wide("btn_StoreNo", [2.45, -1.6, -0.1], "NO", [0.45, 0.15, 0.15, 0.95], "gui/cross.png")]}
     # The pop-up lies over the garage; its buttons draw over its panel.
     for b in panel["children"]:
         if b.get("template"):
