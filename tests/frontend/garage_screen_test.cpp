@@ -160,6 +160,47 @@ TEST(GarageScreen, AMotorcycleBoughtInTheGarageShowsItsUpgrades) {
 }
 
 
+// The second garage variant in the same showroom, set up as the first one is: "btn_Next" leads
+// on to the riders and then to the modes, and back from the riders returns to the motorcycle.
+TEST(GarageScreen2, NextLeadsOnToTheRidersThenTheModesAndBackReturnsToTheMotorcycle) {
+  Garage g;
+  GuiWorkShop& first = *g.gui;
+  auto* second = first.gameObject().addComponent<GuiWorkShop2>();
+  for (auto [to, from] : {std::pair{&second->_BotoneraPrincipal, &first._BotoneraPrincipal},
+                          {&second->_BotoneraMotos, &first._BotoneraMotos},
+                          {&second->_BotoneraDriver, &first._BotoneraDriver},
+                          {&second->_btn_Unlock, &first._btn_Unlock},
+                          {&second->_btn_Next, &first._btn_Next},
+                          {&second->btn_UpgradeSpeed, &first.btn_UpgradeSpeed},
+                          {&second->btn_UpgradeHandling, &first.btn_UpgradeHandling},
+                          {&second->btn_UpgradeBrake, &first.btn_UpgradeBrake},
+                          {&second->_Camara, &first._Camara}})
+    *to = *from;
+  second->_GuiPopupBuy = first._GuiPopupBuy;
+  second->_MotosEnScene = first._MotosEnScene;
+  second->_TextCoin = first._TextCoin;
+  second->_Moto_Price = first._Moto_Price;
+  first.setEnabled(false);
+  g.frames(2);
+
+  size_t before = events().size();
+  g.act("btn_Motorcycle");
+  EXPECT_EQ(events().size(), before) << "no event from the second variant's garage button";
+  EXPECT_TRUE(g.shown("BotoneraMotos"));
+  g.act("btn_Next");
+  EXPECT_TRUE(g.shown("BotoneraDriver"));
+  EXPECT_FALSE(g.shown("BotoneraMotos"));
+  EXPECT_EQ(events().back(), (std::vector<std::string>{"Moto_Customization", "Moto_Customization", "Play", "Mode_2"}));
+  g.act("btn_Back");
+  EXPECT_TRUE(g.shown("BotoneraMotos")) << "back from the riders to the motorcycle";
+  g.act("btn_Next");
+  g.act("btn_Next");
+  EXPECT_EQ(events().back(), (std::vector<std::string>{"Avatar_Change ", "Avatar_Change ", "Play", "Mode_2"}));
+  EXPECT_EQ(g.engine->prefs().getString(Configuration::kReturning, ""), "netReturning");
+  g.frames(3);
+  EXPECT_EQ(g.engine->sceneName(), "SceneModeSelection");
+}
+
 // The process killed at every file change of an engine upgrade bought in the garage: the next
 // start finds the coins and level before or after, whole, and after once the screen showed it.
 TEST(KillTest, AGaragePurchaseIsSavedWholeOrNotAtAll) {
