@@ -53,7 +53,7 @@ std::vector<Rect> pictures(Engine& e, const GameObject* root) {
 
 bool isButton(const std::string& n) {
   return n.rfind("btn_", 0) == 0 || n.rfind("Buy", 0) == 0 || n == "Back" || n == "Rewarded" || n == "RemoveAds" ||
-         n == "UnlockAll" || n.rfind("bt-", 0) == 0 || n == "popup-reward";
+         n == "UnlockAll" || n.rfind("bt-", 0) == 0 || n == "popup-reward" || n == "Unlock";
 }
 
 void checkLayout(Engine& e, Size size, const GameObject* root) {
@@ -136,6 +136,29 @@ TEST(ScreenLayout, TheShopAndTheSelectionScreensFitEveryWidth) {
     layout("riders", size, [](FrontScene& s) {
       s.engine->loadSceneNow("SceneConductorSelection");
       return nullptr;
+    });
+  }
+}
+
+
+// The garage's panels over the showroom (the menu, its main panel, is checked with the menus).
+TEST(ScreenLayout, TheGaragePanelsAndItsPopupFitEveryWidth) {
+  auto garage = [](FrontScene& s, const std::vector<const char*>& taps) -> GameObject* {
+    s.engine->loadSceneNow("SceneWorkShop");
+    s.frames(2);
+    for (const char* name : taps) {
+      s.tap(name);
+      s.seconds(0.3f);
+    }
+    return s.engine->find("GuiWorkShop");
+  };
+  for (Size size : kSizes) {
+    layout("garage", size, [&](FrontScene& s) { return garage(s, {"btn_Motorcycle"}); });
+    layout("garage_unowned", size, [&](FrontScene& s) { return garage(s, {"btn_Motorcycle", "btn_NextCar"}); });
+    layout("garage_rider", size, [&](FrontScene& s) { return garage(s, {"btn_Driver"}); });
+    layout("garage_popup", size, [&](FrontScene& s) {
+      garage(s, {"btn_Motorcycle", "btn_UpgradeSpeed"});
+      return s.engine->find("GuiPopupBuy");
     });
   }
 }
