@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FrontScene.h"
+#include "frontend/GarageRules.h"
 #include "frontend/GuiPopupBuy.h"
 #include "frontend/GuiWorkShop.h"
 #include "market/NextStart.h"
@@ -159,6 +160,19 @@ TEST(GarageScreen, AMotorcycleBoughtInTheGarageShowsItsUpgrades) {
   EXPECT_TRUE(g.gui->_btn_Next->activeInHierarchy());
 }
 
+
+TEST(GarageScreen, AStoredPaintOutOfRangeIsNotUsed) {
+  // The motorcycle after the starting one has a stored paint beyond its paints.
+  Garage g([](Engine& e) {
+    for (int car = 0; car < garage::kCarCount; ++car)
+      e.prefs().setInt(Configuration::kPlayerCarColor + std::to_string(car), 40);
+  });
+  g.openMotorcycle();
+  g.act("btn_NextCar");
+  EXPECT_EQ(g.gui->_newColor, 0);
+  g.act("btn_NextColor");
+  EXPECT_EQ(g.gui->_newColor, 1) << "painting goes on from the first paint";
+}
 
 // The second garage variant in the same showroom, set up as the first one is: "btn_Next" leads
 // on to the riders and then to the modes, and back from the riders returns to the motorcycle.
