@@ -37,7 +37,10 @@ void GlRenderer::Impl::collectBatches(FrameItems& out) {
   };
   std::vector<MeshRenderer*> members;
   std::vector<BatchEntry> entries;
-  for (auto& [b, all] : out.batchMembers) {
+  for (auto& item : out.batchMembers) {
+    // Named copies, not a structured binding: the lambda below captures them.
+    auto& b = item.first;
+    auto& all = item.second;
     BatchCache& cache = batches[b];
     cache.lastUsed = frame;
     auto collect = [&] {
