@@ -180,16 +180,17 @@ TEST(GarageScreen2, NextLeadsOnToTheRidersThenTheModesAndBackReturnsToTheMotorcy
   Garage g;
   GuiWorkShop& first = *g.gui;
   auto* second = first.gameObject().addComponent<GuiWorkShop2>();
-  for (auto [to, from] : {std::pair{&second->_BotoneraPrincipal, &first._BotoneraPrincipal},
-                          {&second->_BotoneraMotos, &first._BotoneraMotos},
-                          {&second->_BotoneraDriver, &first._BotoneraDriver},
-                          {&second->_btn_Unlock, &first._btn_Unlock},
-                          {&second->_btn_Next, &first._btn_Next},
-                          {&second->btn_UpgradeSpeed, &first.btn_UpgradeSpeed},
-                          {&second->btn_UpgradeHandling, &first.btn_UpgradeHandling},
-                          {&second->btn_UpgradeBrake, &first.btn_UpgradeBrake},
-                          {&second->_Camara, &first._Camara}})
-    *to = *from;
+  using H = Handle<GameObject>;
+  const std::pair<H*, const H*> links[] = {{&second->_BotoneraPrincipal, &first._BotoneraPrincipal},
+                                           {&second->_BotoneraMotos, &first._BotoneraMotos},
+                                           {&second->_BotoneraDriver, &first._BotoneraDriver},
+                                           {&second->_btn_Unlock, &first._btn_Unlock},
+                                           {&second->_btn_Next, &first._btn_Next},
+                                           {&second->btn_UpgradeSpeed, &first.btn_UpgradeSpeed},
+                                           {&second->btn_UpgradeHandling, &first.btn_UpgradeHandling},
+                                           {&second->btn_UpgradeBrake, &first.btn_UpgradeBrake},
+                                           {&second->_Camara, &first._Camara}};
+  for (const auto& link : links) *link.first = *link.second;
   second->_GuiPopupBuy = first._GuiPopupBuy;
   second->_MotosEnScene = first._MotosEnScene;
   second->_TextCoin = first._TextCoin;
