@@ -12,6 +12,7 @@
 #include "motorcycle/CarController.h"
 #include "platform/device/DesktopPurchaseFramework.h"
 #include "platform/device/Overlay.h"
+#include "platform/device/UrlOpener.h"
 
 namespace sk::test {
 namespace {
@@ -264,6 +265,18 @@ TEST(UnlockAllOffer, NotAskedBeforeItIsDue) {
   FrontScene s("SceneCarSelection", [](Engine& e) { e.prefs().setInt(Configuration::kRemoveAds, 1); });
   EXPECT_EQ(device::OverlayScreens::instance().findKind("prompt"), nullptr);
   EXPECT_NE(s.engine->find("GuiUnlockAll"), nullptr);
+}
+
+
+TEST(FullVersionOffer, AYesOpensTheGamesStorePage) {
+  FrontScene s("SceneConductorSelection", [](Engine& e) { e.prefs().setInt(Configuration::kRemoveAds, 1); });
+  const device::Overlay* prompt = device::OverlayScreens::instance().findKind("prompt");
+  ASSERT_NE(prompt, nullptr) << "due on the first visit";
+  EXPECT_EQ(prompt->title, "Tolvarine FULL");
+  EXPECT_EQ(prompt->text, "Would you like to buy Tolvarine FULL + AD-FREE?");
+  s.seconds(2);  // the desktop peer says yes
+  ASSERT_FALSE(device::desktopUrlOpener()->opened().empty());
+  EXPECT_EQ(device::desktopUrlOpener()->opened().back(), "https://play.google.com/store/apps/details?id=com.korvenix.skarnorid");
 }
 
 }  // namespace
