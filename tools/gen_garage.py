@@ -96,12 +96,13 @@ def workshop():
     def done():
         return button("btn_Next", "WideButton", [-2.4, 0.9, -0.1], "gui/check.png", "DONE", None, [0.15, 0.45, 0.2, 0.95])
 
+    # The arrows stand in from the edges: the cross-promotion bubbles dock at the left edge.
     motos = {"name": "BotoneraMotos", "layer": 5, "active": False, "children": [
         # Where a finger turns the camera round the motorcycle: the middle, behind the buttons.
         sprite("CameraDrag", [0, 0.3, 0.5], [8, 5.5], [0, 0, 0, 0], 1, "gui/panel.png", True),
         top("GARAGE"),
-        button("btn_PrevCar", "RoundButton", [-4.6, 0.6, -0.1], "gui/arrow.png", None, 180),
-        button("btn_NextCar", "RoundButton", [4.6, 0.6, -0.1], "gui/arrow.png"),
+        button("btn_PrevCar", "RoundButton", [-3.8, 0.6, -0.1], "gui/arrow.png", None, 180),
+        button("btn_NextCar", "RoundButton", [3.8, 0.6, -0.1], "gui/arrow.png"),
         {"name": "Stats", "layer": 5, "components": [{"type": "ScreenAnchor", "anchor": [-1, -1]}], "children": [
             sprite("Plate", [2.6, 2.05, 0.05], [5.0, 3.1], [0.05, 0.07, 0.1, 0.75], 9),
             {"name": "Rows", "layer": 5, "position": [0.45, 0, 0], "children": [
@@ -118,8 +119,8 @@ def workshop():
             done()]}]}
     driver = {"name": "BotoneraDriver", "layer": 5, "active": False, "children": [
         top("RIDER"),
-        button("btn_PrevDriver", "RoundButton", [-4.6, 0.6, -0.1], "gui/arrow.png", None, 180),
-        button("btn_NextDriver", "RoundButton", [4.6, 0.6, -0.1], "gui/arrow.png"),
+        button("btn_PrevDriver", "RoundButton", [-3.8, 0.6, -0.1], "gui/arrow.png", None, 180),
+        button("btn_NextDriver", "RoundButton", [3.8, 0.6, -0.1], "gui/arrow.png"),
         {"name": "Actions", "layer": 5, "components": [{"type": "ScreenAnchor", "anchor": [1, -1]}], "children": [done()]}]}
     return {"name": "GuiWorkShop", "layer": 5, "components": [{
         "type": "GuiWorkShop",

@@ -57,6 +57,7 @@ void describeWorkShop(Fields<T>& f) {
       .field("_BarBrake", &T::_BarBrake)
       .field("_BarRepairs", &T::_BarRepairs)
       .field("_Camara", &T::_Camara)
+      .field("_crossPromotion", &T::_crossPromotion)
       .message("goMotorcycle", &T::goMotorcycle)
       .message("goDriver", &T::goDriver)
       .message("RefreshCarInfo", &T::RefreshCarInfo)
@@ -207,6 +208,7 @@ void WorkShopScreen::panels(bool main, bool motos, bool driver) {
   show(_BotoneraPrincipal, main);
   show(_BotoneraMotos, motos);
   show(_BotoneraDriver, driver);
+  show(_crossPromotion, main);
 }
 
 void WorkShopScreen::showMoney() { setText(_TextCoin, formatNumber(coinStock(), 0)); }

@@ -50,6 +50,9 @@ class WorkShopScreen : public TouchScreen {
   int _CamPosCar = 0, _CamPosDri = -3;
   Handle<YellowBarUpgrade> _BarSpeed, _BarHandling, _BarBrake, _BarRepairs;
   Handle<GameObject> _Camara;
+  // The cross-promotion bubbles, docked at the menu's edge: shown with the main panel only, as
+  // the garage's own panels use that edge.
+  Handle<GameObject> _crossPromotion;
   Handle<ScenesController> _sceneController;
   ePopupBuy _BuyType = ePopupBuy::BuyCar;
   bool _colorChanged = false;

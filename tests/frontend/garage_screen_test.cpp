@@ -38,9 +38,11 @@ TEST(GarageScreen, TheMotorcyclePanelOpensOverTheMenuAndTheBackKeyClosesIt) {
   Garage g;
   EXPECT_TRUE(g.shown("GuiMainMenu"));
   EXPECT_FALSE(g.shown("BotoneraMotos"));
+  EXPECT_TRUE(g.shown("CrossPromotion"));
   g.openMotorcycle();
   EXPECT_FALSE(g.shown("GuiMainMenu"));
   EXPECT_TRUE(g.shown("BotoneraMotos"));
+  EXPECT_FALSE(g.shown("CrossPromotion")) << "the bubbles' edge is the garage's now";
   EXPECT_EQ(events().back(), (std::vector<std::string>{"Main_Menu", "Main_Menu", "User_Selection_Moto_Customization ", "Mode_1"}));
   EXPECT_EQ(g.gui->shownCarType(), Configuration::Instance().getPlayerCarType());
   EXPECT_EQ(g.gui->_TextCoin->text, "2,500") << "a new player's coins";
@@ -48,6 +50,7 @@ TEST(GarageScreen, TheMotorcyclePanelOpensOverTheMenuAndTheBackKeyClosesIt) {
   g.seconds(0.5f);
   EXPECT_TRUE(g.shown("GuiMainMenu"));
   EXPECT_FALSE(g.shown("BotoneraMotos"));
+  EXPECT_TRUE(g.shown("CrossPromotion"));
 
   g.act("btn_Driver");
   EXPECT_TRUE(g.shown("BotoneraDriver"));
