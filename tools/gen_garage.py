@@ -98,8 +98,6 @@ def workshop():
 
     # The arrows stand in from the edges: the cross-promotion bubbles dock at the left edge.
     motos = {"name": "BotoneraMotos", "layer": 5, "active": False, "children": [
-        # Where a finger turns the camera round the motorcycle: the middle, behind the buttons.
-        sprite("CameraDrag", [0, 0.3, 0.5], [8, 5.5], [0, 0, 0, 0], 1, "gui/panel.png", True),
         top("GARAGE"),
         button("btn_PrevCar", "RoundButton", [-3.8, 0.6, -0.1], "gui/arrow.png", None, 180),
         button("btn_NextCar", "RoundButton", [3.8, 0.6, -0.1], "gui/arrow.png"),
@@ -132,7 +130,10 @@ def workshop():
         "_Moto_Price": "BotoneraMotos/Actions/Unlock/Price", "_TextCoin": "Coins/TextCoin",
         "_BarSpeed": ROWS + "RowSpeed/BarSpeed", "_BarHandling": ROWS + "RowHandling/BarHandling",
         "_BarBrake": ROWS + "RowBrake/BarBrake"}],
-        "children": [coins, motos, driver]}
+        # Where a finger turns the camera round the motorcycle on the stand (in the initial view,
+        # when the camera rests there): the middle, behind the buttons and within the touch ray.
+        "children": [sprite("CameraDrag", [0, 0.3, -0.02], [7, 5.5], [0, 0, 0, 0], 1, "gui/panel.png", True),
+                     coins, motos, driver]}
 
 
 def popup():

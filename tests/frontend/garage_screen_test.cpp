@@ -9,7 +9,10 @@
 #include "frontend/GuiWorkShop.h"
 #include "market/NextStart.h"
 #include "platform/KillPoints.h"
+#include "frontend/ScenesController.h"
 #include "motorcycle/CarController.h"
+#include "motorcycle/DragMouseOrbit.h"
+#include "ui/GuiRaycast.h"
 #include "ui/NumberFormat.h"
 
 namespace sk::test {
@@ -175,6 +178,28 @@ TEST(GarageScreen, AStoredPaintOutOfRangeIsNotUsed) {
   EXPECT_EQ(g.gui->_newColor, 0);
   g.act("btn_NextColor");
   EXPECT_EQ(g.gui->_newColor, 1) << "painting goes on from the first paint";
+}
+
+TEST(GarageScreen, AFingerMovingOverTheDragAreaTurnsTheCameraOnceItRests) {
+  Garage g;
+  auto* orbit = g.gui->_Camara->getComponent<DragMouseOrbit>();
+  ASSERT_TRUE(orbit);
+  EXPECT_FALSE(orbit->enabled());
+  auto* director = g.gui->_Camara->getComponent<ScenesController>();
+  ASSERT_TRUE(director);
+  for (int i = 0; i < 600 && !director->DragActivate(); ++i) g.frames(1);
+  ASSERT_TRUE(director->DragActivate()) << "the camera came to rest in the initial view";
+  std::optional<Vec2> at = screenPointOf(*g.engine, "CameraDrag");
+  ASSERT_TRUE(at);
+  GameObject* hit = gui::raycast(*g.engine, *at, 10).object;
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->name, "CameraDrag");
+  touchFrame(*g.engine, {{3, TouchPhase::Began, *at}}, kFrontFrame);
+  touchFrame(*g.engine, {{3, TouchPhase::Moved, *at + Vec2{40, 0}}}, kFrontFrame);
+  EXPECT_TRUE(orbit->enabled());
+  touchFrame(*g.engine, {{3, TouchPhase::Ended, *at + Vec2{40, 0}}}, kFrontFrame);
+  g.act("btn_Motorcycle");
+  EXPECT_FALSE(orbit->enabled()) << "off again as the panel opens";
 }
 
 // The second garage variant in the same showroom, set up as the first one is: "btn_Next" leads
