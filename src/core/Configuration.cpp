@@ -89,6 +89,12 @@ void Configuration::loadData() {
   _soundEnabled = p.getInt(kSound, 1) == 1;
   _musicEnabled = p.getInt(kMusic, 1) == 1;
   _musicIngameEnabled = p.getInt(kMusicInGame, 0) == 1;
+  _colourBlindSafe = p.getInt(kColourBlindSafe, 0) == 1;
+}
+
+void Configuration::setColourBlindSafe(bool on) {
+  _colourBlindSafe = on;
+  prefs().setInt(kColourBlindSafe, on ? 1 : 0);
 }
 
 void Configuration::resetGame() {

@@ -81,6 +81,11 @@ class Configuration {
   bool getMusicInGame() const;
   bool getMusic() const { return getMusicInGame(); }
 
+  // The screens' colour-blind-safe palette (the options screen's switch), stored.
+  bool getColourBlindSafe() const { return _colourBlindSafe; }
+  void setColourBlindSafe(bool on);
+  void changeColourBlindSafe() { setColourBlindSafe(!_colourBlindSafe); }
+
   bool getNightMode() const { return _nightMode; }
   void setNightMode(bool pMode) { _nightMode = pMode; }
 
@@ -135,6 +140,7 @@ class Configuration {
   static constexpr const char* kReturning = "returning";
   static constexpr const char* kIndexPlayerSelection = "IndexPlayerSelection";
   static constexpr const char* kPlayerConductorColor = "PlayerConductorColor_";
+  static constexpr const char* kColourBlindSafe = "ColourBlindSafe";
 
   // The highest tournament level.
   static constexpr int kMaxLevelTournament = 28;
@@ -168,6 +174,7 @@ class Configuration {
   bool _musicEnabled = true;
   bool _musicIngameEnabled = false;
   bool _nightMode = false;
+  bool _colourBlindSafe = false;
   DateTime _InitGameTime;
   mutable std::unique_ptr<Prefs> _fallback;  // used while no engine is alive
 };
