@@ -86,6 +86,11 @@ class Configuration {
   void setColourBlindSafe(bool on);
   void changeColourBlindSafe() { setColourBlindSafe(!_colourBlindSafe); }
 
+  // The ghost of the mode's best run on the road (the options screen's switch), stored.
+  bool getGhost() const { return _ghost; }
+  void setGhost(bool on);
+  void changeGhost() { setGhost(!_ghost); }
+
   bool getNightMode() const { return _nightMode; }
   void setNightMode(bool pMode) { _nightMode = pMode; }
 
@@ -141,6 +146,7 @@ class Configuration {
   static constexpr const char* kIndexPlayerSelection = "IndexPlayerSelection";
   static constexpr const char* kPlayerConductorColor = "PlayerConductorColor_";
   static constexpr const char* kColourBlindSafe = "ColourBlindSafe";
+  static constexpr const char* kGhost = "Ghost";
 
   // The highest tournament level.
   static constexpr int kMaxLevelTournament = 28;
@@ -175,6 +181,7 @@ class Configuration {
   bool _musicIngameEnabled = false;
   bool _nightMode = false;
   bool _colourBlindSafe = false;
+  bool _ghost = false;
   DateTime _InitGameTime;
   mutable std::unique_ptr<Prefs> _fallback;  // used while no engine is alive
 };

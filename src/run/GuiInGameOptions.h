@@ -36,6 +36,7 @@ class GuiInGameOptions : public TouchScreen, public IVDListener {
   Handle<GameObject> _btn_input3;  // touch areas
   Handle<GameObject> _btn_sound;
   Handle<GameObject> _btn_colourBlind;  // the colour-blind-safe palette switch
+  Handle<GameObject> _btn_ghost;        // the best run's ghost switch
   Handle<GameObject> _btn_music;
   Handle<GameObject> _btn_menuMusic;
   Handle<GameObject> _popup_consent;
@@ -66,6 +67,7 @@ class GuiInGameOptions : public TouchScreen, public IVDListener {
   void setMainMenuOptions(bool pValue);
   void changeSound();
   void changeColourBlind();
+  void changeGhost();
   void changeMusic();
   void changeMenuMusic();
   void mainMenu();

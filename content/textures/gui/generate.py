@@ -366,6 +366,14 @@ def eye(x, y):
     return (outline or iris) and not pupil_cut
 
 
+def ghost(x, y):
+    # The best run's ghost switch: a sheet with a wavy hem and two eyes.
+    head = circle(x, y, 0.5, 0, 0.15)
+    body = abs(x) < 0.5 and -0.6 + 0.1 * math.cos(x * 12) < y < 0.15
+    eyes = circle(x, y, 0.1, -0.18, 0.2) or circle(x, y, 0.1, 0.18, 0.2)
+    return (head or body) and not eyes
+
+
 def struck(shape):
     # The "off" picture of a switch: the shape with a slash through it, cut clear around it.
     def test(x, y):
@@ -486,6 +494,8 @@ def main():
     render("speaker_off.png", (96, 96), solid(struck(speaker)))
     render("note_off.png", (96, 96), solid(struck(note)))
     render("eye.png", (96, 96), solid(eye))
+    render("ghost.png", (96, 96), solid(ghost))
+    render("ghost_off.png", (96, 96), solid(struck(ghost)))
     render("eye_off.png", (96, 96), solid(struck(eye)))
     render("sun.png", (96, 96), solid(sun))
     render("moon.png", (96, 96), solid(moon))
