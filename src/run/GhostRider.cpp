@@ -36,7 +36,10 @@ SK_REGISTER_COMPONENT(GhostRider)
 void GhostRider::start() {
   if (GameObject* g = engine().find(names::kGame)) game_ = g->getComponent<Game>();
   active_ = game_ && !GhostTrack::fileName(Configuration::Instance().getGameMode()).empty();
-  if (active_) loadBest();
+  if (!active_) return;
+  loadBest();
+  // Room for the whole track up front: riding frames allocate nothing.
+  current_.samples.reserve(GhostTrack::kMaxSamples);
 }
 
 void GhostRider::onDestroy() {
@@ -75,7 +78,8 @@ void GhostRider::keepIfBest(float score) {
 }
 
 void GhostRider::newRun() {
-  current_ = {};
+  current_.samples.clear();  // keeps its room
+  current_.score = 0;
   runTime_ = 0;
   nextSample_ = 0;
 }

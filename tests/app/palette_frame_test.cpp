@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "ColourVision.h"
+#include "RunWindow.h"
 #include "core/Configuration.h"
 #include "core/Palette.h"
 #include "platform/device/Device.h"
@@ -24,38 +25,9 @@ namespace {
 
 constexpr double kApart = 20;  // ΔE (CIELAB) the safe clock's states keep under every simulation
 
-class PaletteFrame : public ::testing::Test {
+class PaletteFrame : public RunWindow {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    device::resetServices();
-    Configuration::Reset();
-    dir = std::filesystem::temp_directory_path() / ("sk_palette_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine = std::make_unique<Engine>();
-    installPhysics(*engine);
-    engine->setDataDir(dir.string());
-    engine->prefs().setInt(Configuration::kTutorialShow, 1);
-    host = std::make_unique<WindowHost>(*engine);
-    WindowOptions o;
-    o.width = 960;
-    o.height = 540;
-    o.hidden = true;
-    o.vsync = false;
-    std::string err;
-    if (!host->open(o, err)) {
-      host.reset();
-      GTEST_SKIP() << "no GL context here: " << err;
-    }
-  }
-  void TearDown() override {
-    host.reset();
-    engine.reset();
-    Configuration::Reset();
-    device::resetServices();
-    std::filesystem::remove_all(dir);
-  }
+  PaletteFrame() : RunWindow(960, 540) {}
 
   Image frame() {
     Image img;
@@ -108,9 +80,6 @@ class PaletteFrame : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<WindowHost> host;
 };
 
 TEST_F(PaletteFrame, TheClocksStatesStayApartForColourBlindPlayersInTheSafePalette) {
