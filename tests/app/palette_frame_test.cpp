@@ -66,6 +66,15 @@ class PaletteFrame : public RunWindow {
     return {sum[0] / n / 255, sum[1] / n / 255, sum[2] / n / 255};
   }
 
+  static Image seenWith(const Image& img, Vision v) {
+    Image out = img;
+    for (size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+      Srgb c = simulate({img.rgba[i] / 255.0, img.rgba[i + 1] / 255.0, img.rgba[i + 2] / 255.0}, v);
+      for (size_t k = 0; k < 3; ++k) out.rgba[i + k] = uint8_t(std::lround(c[k] * 255));
+    }
+    return out;
+  }
+
   // Both palettes of the frame as it stands: the clock's colour in each, pictures kept.
   std::array<Srgb, 2> shoot(const std::string& name) {
     std::array<Srgb, 2> out;
@@ -73,8 +82,15 @@ class PaletteFrame : public RunWindow {
       Configuration::Instance().setColourBlindSafe(safe);
       frame();  // the screens recolour
       Image img = frame();
-      EXPECT_TRUE(img.savePng(artifactPath("palette_" + name + (safe ? "_safe" : "_designed") + ".png")));
+      std::string base = "palette_" + name + (safe ? "_safe" : "_designed");
+      EXPECT_TRUE(img.savePng(artifactPath(base + ".png")));
       out[safe] = clockColour(img);
+      // The whole picture as each deficiency sees it, for a person to look at.
+      if (name == "clock_danger") {
+        for (Vision v : kDeficiencies) {
+          EXPECT_TRUE(seenWith(img, v).savePng(artifactPath(base + "_" + visionName(v) + ".png")));
+        }
+      }
     }
     Configuration::Instance().setColourBlindSafe(false);
     return out;
