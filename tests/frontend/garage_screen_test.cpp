@@ -60,6 +60,14 @@ TEST(GarageScreen, TheMotorcyclePanelOpensOverTheMenuAndTheBackKeyClosesIt) {
   EXPECT_EQ(events().back(), (std::vector<std::string>{"Main_Menu", "Main_Menu", "User_Selection_Avatar_Change ", "Mode_1"}));
 }
 
+TEST(GarageScreen, TheCoinShopButtonOpensTheShop) {
+  Garage g;
+  g.act("btn_store");
+  EXPECT_EQ(events().back(), (std::vector<std::string>{"Main_Menu", "Main_Menu", "User_Selection_Store ", "Mode_1"}));
+  g.frames(3);
+  EXPECT_EQ(g.engine->sceneName(), "SceneStore");
+}
+
 TEST(GarageScreen, OwnershipAndTheTopLevelDecideTheButtons) {
   Garage g;
   Market::Store& store = FrontScene::store();
