@@ -1,6 +1,7 @@
 // Internal to the physics folder: the Bullet world behind BulletPhysics and the physics
 // components. Includes Bullet, so nothing outside src/platform/physics includes it.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -194,6 +195,7 @@ class BulletWorld {
   int sphereCastAll(Vec3 from, Vec3 dir, float radius, float maxDistance, const QueryFilter& f,
                     std::vector<RaycastHit>& out);
   int overlapSphere(Vec3 center, float radius, const QueryFilter& f, std::vector<Collider*>& out);
+  bool mayHitInBox(Vec3 min, Vec3 max, const QueryFilter& f, const std::function<bool(const GameObject&)>& wanted);
   bool colliderRaycast(const Collider& c, const Ray& ray, float maxDistance, RaycastHit& hit);
   bool triggersFor(QueryTriggerInteraction q) const;
 

@@ -268,6 +268,34 @@ int BulletWorld::overlapSphere(Vec3 center, float radius, const QueryFilter& f, 
   return int(out.size());
 }
 
+bool BulletWorld::mayHitInBox(Vec3 min, Vec3 max, const QueryFilter& f,
+                              const std::function<bool(const GameObject&)>& wanted) {
+  // The broadphase bounds are what a cast's own first pass tests: an object whose bounds miss
+  // the box cannot be met by a cast that stays inside it.
+  struct Tester : btBroadphaseAabbCallback {
+    const QueryFilter& filter;
+    const std::function<bool(const GameObject&)>& wanted;
+    bool found = false;
+    Tester(const QueryFilter& f, const std::function<bool(const GameObject&)>& w) : filter(f), wanted(w) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (found) return false;
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (!o || !objectPasses(o, filter)) return true;
+      // What a hit reports as its object: the body's, else the collider's.
+      const GameObject* g = nullptr;
+      if (BodyRec* b = ownerBody(o)) g = b->rb ? &b->rb->gameObject() : nullptr;
+      else if (o->getUserIndex() == kTagCollider) {
+        auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
+        g = r->c ? &r->c->gameObject() : nullptr;
+      }
+      found = g && wanted(*g);
+      return !found;
+    }
+  } tester(f, wanted);
+  world_->getBroadphase()->aabbTest(bt(min), bt(max), tester);
+  return tester.found;
+}
+
 bool BulletWorld::colliderRaycast(const Collider& c, const Ray& ray, float maxDistance, RaycastHit& hit) {
   sync();
   ColliderRec* r = c.rec_;

@@ -109,6 +109,14 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, int lay
   return out;
 }
 
+bool Physics::mayHitInBox(Vec3 min, Vec3 max, const std::function<bool(const GameObject&)>& wanted, int layerMask,
+                          QueryTriggerInteraction triggers) {
+  BulletWorld* w = currentWorld();
+  if (!w) return false;
+  w->sync();
+  return w->mayHitInBox(min, max, filterOf(*w, layerMask, triggers), wanted);
+}
+
 int Physics::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, int layerMask,
                            QueryTriggerInteraction triggers) {
   out.clear();

@@ -8,6 +8,7 @@
 // starts inside (ray) except that sweeps report colliders already overlapping the sphere at
 // the start with distance 0, point (0,0,0) and the normal against the sweep.
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -86,6 +87,13 @@ class Physics {
   static int overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, int layerMask = kAllLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool checkSphere(Vec3 center, float radius, int layerMask = kAllLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // False when no ray or cast kept inside the box from `min` to `max` can hit an object that
+  // `wanted` accepts (the object a hit reports: the body's, else the collider's); true when one
+  // might. Cheaper than the casts, so they can be skipped when nothing they look for is near.
+  static bool mayHitInBox(Vec3 min, Vec3 max, const std::function<bool(const GameObject&)>& wanted,
+                          int layerMask = kAllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   // The collision matrix of the current world (starts from content/physics.json).
