@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/Names.h"
 #include "platform/Engine.h"
@@ -22,6 +23,23 @@ namespace {
 // The look-ahead is for things a vehicle can run into: trigger volumes (the bike's overtake
 // sensor, the spawner and return volumes) are not in its way.
 constexpr QueryTriggerInteraction kSolidOnly = QueryTriggerInteraction::Ignore;
+
+// What each look is for, so the casts pass over the road, the scenery and the rest unseen.
+using Wanted = std::function<bool(const GameObject&)>;
+const Wanted& carsAhead() {
+  static const Wanted w = [](const GameObject& o) {
+    return o.name == names::kTransversalCar || o.tag == tags::kPlayerCar || o.tag == tags::kIACar;
+  };
+  return w;
+}
+const Wanted& cowsOrRider() {
+  static const Wanted w = [](const GameObject& o) { return o.tag == tags::kCow || o.tag == tags::kPlayerCar; };
+  return w;
+}
+const Wanted& cows() {
+  static const Wanted w = [](const GameObject& o) { return o.tag == tags::kCow; };
+  return w;
+}
 }  // namespace
 
 std::string FieldCodec<IACarLight>::read(const json& j, IACarLight& v, LoadContext& ctx, Component& c) {
@@ -374,7 +392,7 @@ bool IACarController::detectForwardCars() {
   float dir = _forward ? 1.f : -1.f;
   bool found = false;
   auto scan = [&](const Ray& ray, float len, int mask) {
-    Physics::raycastAll(ray, hits_, len, mask, kSolidOnly);
+    Physics::raycastAll(ray, hits_, len, mask, kSolidOnly, carsAhead());
     for (const RaycastHit& h : hits_) {
       if (isSelf(h)) continue;
       GameObject* o = hitObject(h);
@@ -426,10 +444,9 @@ bool IACarController::detectCows() {
       hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
     }
   const Vec3 slack{0.01f, 0.01f, 0.01f};
-  auto cowOrRiderTag = [](const GameObject& o) { return o.tag == tags::kCow || o.tag == tags::kPlayerCar; };
-  if (!Physics::mayHitInBox(lo - slack, hi + slack, cowOrRiderTag, kAllLayers, kSolidOnly)) return false;
+  if (!Physics::mayHitInBox(lo - slack, hi + slack, cowsOrRider(), kAllLayers, kSolidOnly)) return false;
   for (const Look& l : looks) {
-    Physics::raycastAll(l.ray, hits_, l.len, kAllLayers, kSolidOnly);
+    Physics::raycastAll(l.ray, hits_, l.len, kAllLayers, kSolidOnly, l.side == 0 ? cowsOrRider() : cows());
     for (const RaycastHit& hit : hits_) {
       if (isSelf(hit)) continue;
       GameObject* o = hitObject(hit);

@@ -189,6 +189,9 @@ class BulletWorld {
     int layerMask = kDefaultRaycastLayers;
     bool triggers = true;
     const BodyRec* exclude = nullptr;
+    // Only objects a hit would report (the body's, else the collider's) that this accepts;
+    // the others are passed over before their shapes are tested.
+    const std::function<bool(const GameObject&)>* wanted = nullptr;
   };
   bool rayClosest(Vec3 from, Vec3 dir, float maxDistance, const QueryFilter& f, RaycastHit& hit);
   int rayAll(Vec3 from, Vec3 dir, float maxDistance, const QueryFilter& f, std::vector<RaycastHit>& out);

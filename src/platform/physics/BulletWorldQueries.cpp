@@ -33,12 +33,24 @@ bool passes(const ColliderRec* r, const BulletWorld::QueryFilter& f) {
   return (uint32_t(f.layerMask) >> layer) & 1u;
 }
 
+// What a hit on a collision object reports as its object: the body's, else the collider's.
+const GameObject* hitObjectOf(const btCollisionObject* o) {
+  if (BodyRec* b = ownerBody(o)) return b->rb ? &b->rb->gameObject() : nullptr;
+  if (o->getUserIndex() != kTagCollider) return nullptr;
+  auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
+  return r->c ? &r->c->gameObject() : nullptr;
+}
+
 // Broadphase part of the filter: objects that are ours and not the excluded body.
 bool objectPasses(const btCollisionObject* o, const BulletWorld::QueryFilter& f) {
   int tag = o->getUserIndex();
   if (tag != kTagBody && tag != kTagCollider) return false;
   if (f.exclude && ownerBody(o) == f.exclude) return false;
-  if (tag == kTagCollider) return passes(static_cast<const ColliderRec*>(o->getUserPointer()), f);
+  if (tag == kTagCollider && !passes(static_cast<const ColliderRec*>(o->getUserPointer()), f)) return false;
+  if (f.wanted) {
+    const GameObject* g = hitObjectOf(o);
+    return g && (*f.wanted)(*g);
+  }
   return true;
 }
 
@@ -281,13 +293,7 @@ bool BulletWorld::mayHitInBox(Vec3 min, Vec3 max, const QueryFilter& f,
       if (found) return false;
       auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (!o || !objectPasses(o, filter)) return true;
-      // What a hit reports as its object: the body's, else the collider's.
-      const GameObject* g = nullptr;
-      if (BodyRec* b = ownerBody(o)) g = b->rb ? &b->rb->gameObject() : nullptr;
-      else if (o->getUserIndex() == kTagCollider) {
-        auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
-        g = r->c ? &r->c->gameObject() : nullptr;
-      }
+      const GameObject* g = hitObjectOf(o);
       found = g && wanted(*g);
       return !found;
     }

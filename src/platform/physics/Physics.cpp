@@ -76,6 +76,17 @@ int Physics::raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxD
   return w->rayAll(ray.origin, unit(ray.direction), maxDistance, filterOf(*w, layerMask, triggers), out);
 }
 
+int Physics::raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
+                        QueryTriggerInteraction triggers, const std::function<bool(const GameObject&)>& wanted) {
+  out.clear();
+  BulletWorld* w = currentWorld();
+  if (!w || ray.direction.sqrLength() == 0 || !(maxDistance > 0)) return 0;
+  w->sync();
+  BulletWorld::QueryFilter f = filterOf(*w, layerMask, triggers);
+  f.wanted = &wanted;
+  return w->rayAll(ray.origin, unit(ray.direction), maxDistance, f, out);
+}
+
 std::vector<RaycastHit> Physics::sphereCastAll(const Ray& ray, float radius, float maxDistance, int layerMask,
                                                QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> out;

@@ -67,6 +67,10 @@ class Physics {
   static int raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxDistance = kInfinity,
                         int layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The hits on objects `wanted` accepts (the object a hit reports: the body's, else the
+  // collider's), the same as those of raycastAll; the others' shapes are never tested.
+  static int raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
+                        QueryTriggerInteraction triggers, const std::function<bool(const GameObject&)>& wanted);
 
   // A sphere of `radius` swept along the ray: every collider it touches, nearest first, with
   // the distance the sphere's centre travelled to touch it.

@@ -265,6 +265,16 @@ TEST_F(Queries, MayHitInBoxAnswersForTheObjectAHitWouldReport) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::raycast({10, 0, -10}, Vec3::forward(), hit, 20.f));
   EXPECT_TRUE(Physics::mayHitInBox({10, 0, -10}, {10, 0, 10}, named("Car")));
+  // A ray for wanted objects only gives the same hits on them as one for all, and no others.
+  auto wallOrCar = std::function<bool(const GameObject&)>(
+      [](const GameObject& o) { return o.name == "Wall" || o.name == "Car"; });
+  Physics::raycastAll(Ray{{0, 0, 0}, Vec3::forward()}, hits, kInfinity, kAllLayers, QueryTriggerInteraction::UseGlobal,
+                      wallOrCar);
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"Wall"}));
+  EXPECT_NEAR(hits[0].distance, 19.5f, 1e-3f);
+  Physics::raycastAll(Ray{{10, 0, -10}, Vec3::forward()}, hits, kInfinity, kAllLayers,
+                      QueryTriggerInteraction::UseGlobal, wallOrCar);
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"Front"}));  // the collider, on the wanted body
 }
 
 }  // namespace
