@@ -161,7 +161,16 @@ void Autopilot::survey(Vec3 p, float range, const CarController* opponent) {
   float roadW = lanes_.roadWidth;
   // One sphere as wide as the road swept from just behind the motorcycle.
   float r = roadW * 0.5f + 1.f;
-  Physics::sphereCastAll(Ray{{roadW * 0.5f, 0.5f, p.z - 6.f - r}, Vec3::forward()}, r, hits_, range + 6.f + r);
+  // (Only what can be an obstacle: the road and the scenery are passed over unswept.)
+  static const Physics::Wanted mayBeObstacle = [](const GameObject& owner) {
+    if (owner.compareTag(tags::kIACar) || owner.compareTag(tags::kCow) || owner.name == names::kTransversalCar)
+      return true;
+    const Transform* root = &owner.transform();
+    while (const Transform* up = root->parent()) root = up;
+    return root->gameObject().compareTag(tags::kIACarBlock);
+  };
+  Physics::sphereCastAll(Ray{{roadW * 0.5f, 0.5f, p.z - 6.f - r}, Vec3::forward()}, r, hits_, range + 6.f + r,
+                         kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, mayBeObstacle);
   for (const RaycastHit& h : hits_) {
     if (!h.collider) continue;
     Sighting seen = sight(*h.collider);

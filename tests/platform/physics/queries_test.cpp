@@ -275,6 +275,14 @@ TEST_F(Queries, MayHitInBoxAnswersForTheObjectAHitWouldReport) {
   Physics::raycastAll(Ray{{10, 0, -10}, Vec3::forward()}, hits, kInfinity, kAllLayers,
                       QueryTriggerInteraction::UseGlobal, wallOrCar);
   EXPECT_EQ(names(hits), (std::vector<std::string>{"Front"}));  // the collider, on the wanted body
+  // So does a swept sphere, also for what it starts in.
+  box("Around", {0, 0, 0}, {1, 1, 1});
+  steps(1);
+  auto aroundOrWall = std::function<bool(const GameObject&)>(
+      [](const GameObject& o) { return o.name == "Around" || o.name == "Wall"; });
+  Physics::sphereCastAll(Ray{{0, 0, 0}, Vec3::forward()}, 0.5f, hits, 25.f, kAllLayers,
+                         QueryTriggerInteraction::UseGlobal, aroundOrWall);
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"Around", "Wall"}));
 }
 
 }  // namespace
