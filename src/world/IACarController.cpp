@@ -391,8 +391,10 @@ bool IACarController::detectForwardCars() {
   float zr = _forward ? p.z - L * 0.5f : p.z + L * 0.5f;
   float dir = _forward ? 1.f : -1.f;
   bool found = false;
+  // (Its own body, which the rays start in, is passed over untested.)
+  const Physics::Wanted others = [self = &gameObject()](const GameObject& o) { return &o != self && carsAhead()(o); };
   auto scan = [&](const Ray& ray, float len, int mask) {
-    Physics::raycastAll(ray, hits_, len, mask, kSolidOnly, carsAhead());
+    Physics::raycastAll(ray, hits_, len, mask, kSolidOnly, others);
     for (const RaycastHit& h : hits_) {
       if (isSelf(h)) continue;
       GameObject* o = hitObject(h);
