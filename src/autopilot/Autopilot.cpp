@@ -555,6 +555,50 @@ Autopilot::Touch Autopilot::touch(const Rider& r, const Rider& last, int k) cons
   return worst;
 }
 
+void Autopilot::steerStep(Rider& r, float laneX, float handling) const {
+  const float h = planStep;
+  float input = steerInput(r.x, r.vx, laneX, lanes_);
+  r.vx = drive::limitSideways(drive::steer(r.vx, r.x, input, handling, h), handling);
+  if (r.pushLeft > 0) {
+    // Pushed apart from the opponent: every frame of the push adds its unit of sideways speed
+    // on top of the limit.
+    float limit = drive::sideLimit(handling) + 1.f;
+    r.vx = std::clamp(r.vx + float(r.push) * h / frameDt_, -limit, limit);
+    r.pushLeft -= h;
+  }
+  r.x += r.vx * h;
+}
+
+void Autopilot::speedStep(Rider& r, float vertical, float decel) const {
+  const float h = planStep;
+  if (vertical > 0) r.speed = std::max(r.speed, std::min(r.speed + accel_ * h, topSpeed_));
+  else if (vertical < 0) r.speed = std::max(r.speed - decel * h, 0.f);
+  r.front += r.speed * h;
+}
+
+float Autopilot::progressOf(Rider r, int profileIndex, float decel) const {
+  const float start = r.front;
+  const float h = planStep;
+  const Profile& profile = kProfiles[profileIndex];
+  for (int k = 1, steps = planSteps(); k <= steps; ++k) {
+    float t = float(k) * h;
+    speedStep(r, t - h < profile.switchAt ? profile.first : profile.then, decel);
+  }
+  return r.front - start;
+}
+
+float Autopilot::oncomingOf(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide) const {
+  const float h = planStep;
+  float laneX = firstX, oncoming = 0;
+  for (int k = 1, steps = planSteps(); k <= steps; ++k) {
+    float t = float(k) * h;
+    if (t - h >= switchAt) laneX = thenX;
+    steerStep(r, laneX, handling);
+    if (r.x < ownSide) oncoming += h;
+  }
+  return oncoming;
+}
+
 Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, float decel, float ownSide) const {
   Outcome out;
   const float start = r.front;
@@ -566,20 +610,8 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
     float t = float(k) * h;
     if (t - h >= plan.switchAt) laneX = plan.then;
     const Rider last = r;
-    float input = steerInput(r.x, r.vx, laneX, lanes_);
-    r.vx = drive::limitSideways(drive::steer(r.vx, r.x, input, handling, h), handling);
-    if (r.pushLeft > 0) {
-      // Pushed apart from the opponent: every frame of the push adds its unit of sideways speed
-      // on top of the limit.
-      float limit = drive::sideLimit(handling) + 1.f;
-      r.vx = std::clamp(r.vx + float(r.push) * h / frameDt_, -limit, limit);
-      r.pushLeft -= h;
-    }
-    r.x += r.vx * h;
-    float vertical = t - h < profile.switchAt ? profile.first : profile.then;
-    if (vertical > 0) r.speed = std::max(r.speed, std::min(r.speed + accel_ * h, topSpeed_));
-    else if (vertical < 0) r.speed = std::max(r.speed - decel * h, 0.f);
-    r.front += r.speed * h;
+    steerStep(r, laneX, handling);
+    speedStep(r, t - h < profile.switchAt ? profile.first : profile.then, decel);
     if (r.x < ownSide) out.oncoming += h;
     Touch touched = touch(r, last, k);
     if (touched.level == 2) {
@@ -687,10 +719,40 @@ void Autopilot::drive(CarController& car) {
   float bestScore = 0;
   int bestLane = target_;
   float bestInput = -1;
-  bool found = false;
+  bool found = false, bestSafe = false;
   bool openRoad = false;  // some lane takes full throttle all the way, with room to spare
+  // With nothing to push the motorcycle (no race opponent, no push under way) a plan's way of
+  // steering and its speed plan play out apart: a safe plan scores at most its speed plan's
+  // road plus its steering's oncoming bonus, less its lane costs. A plan whose most cannot beat
+  // the best safe plan so far is not played: the choice is the same, for less.
+  bool bounded = now.pushLeft <= 0 &&
+                 std::none_of(obstacles_.begin(), obstacles_.end(), [](const Obstacle& o) { return o.opponent; });
+  float progress[kProfileCount];
+  if (bounded)
+    for (int i = 0; i < kProfileCount; ++i) progress[i] = progressOf(now, i, decel);
+  // The oncoming time of the way of steering now being tried, worked out when first needed;
+  // until then, at most the whole plan.
+  float oncoming = 0;
+  bool oncomingKnown = false;
+  float allPlan = 0;  // (summed as play() sums it)
+  for (int k = 0; k < planSteps(); ++k) allPlan += planStep;
   auto consider = [&](int first, int then, float switchAt, int profile) {
     if (!riding && kProfiles[profile].first > -1) return;
+    // (Full throttle is played until some lane shows the road open.)
+    if (bounded && bestSafe && (profile != 0 || openRoad)) {
+      auto most = [&](float inOncoming) {
+        float m = progress[profile] + oncomingBonus * inOncoming -
+                  laneCost * float(std::abs(first - here) + std::abs(then - first));
+        if (first == target_ && then == target_) m += keepLaneBonus;
+        return m;
+      };
+      if (oncomingBonus >= 0 && most(allPlan) <= bestScore) return;
+      if (!oncomingKnown) {
+        oncoming = oncomingOf(now, centre(first), centre(then), switchAt, handlingForce, ownSide);
+        oncomingKnown = true;
+      }
+      if (most(oncoming) <= bestScore) return;
+    }
     Plan plan{centre(first), centre(then), switchAt, profile};
     Outcome o = play(now, plan, handlingForce, decel, ownSide);
     if (o.safe && o.squeezed == 0 && profile == 0) openRoad = true;
@@ -710,6 +772,7 @@ void Autopilot::drive(CarController& car) {
     }
     if (!found || s > bestScore) {
       found = true;
+      bestSafe = o.safe;
       bestScore = s;
       bestLane = first;
       bestInput = kProfiles[profile].first;
@@ -717,14 +780,18 @@ void Autopilot::drive(CarController& car) {
   };
   // Head for one lane with every speed plan; or for one lane first and another after a while
   // (round a vehicle, then out of the way of the next) with the main ones.
-  for (int lane = 0; lane < n; ++lane)
+  for (int lane = 0; lane < n; ++lane) {
+    oncomingKnown = false;
     for (int profile = 0; profile < kProfileCount; ++profile) consider(lane, lane, 1e9f, profile);
+  }
   // (On an open road no way round can do better than full throttle in the clear lane.)
   for (int first = 0; first < n && !openRoad; ++first)
     for (int then = 0; then < n; ++then) {
       if (then == first) continue;
-      for (float switchAt : {0.7f, 1.5f})
+      for (float switchAt : {0.7f, 1.5f}) {
+        oncomingKnown = false;
         for (int profile : kTwoLaneProfiles) consider(first, then, switchAt, profile);
+      }
     }
   target_ = bestLane;
   // (Once the run is over only the braked plan was tried.)

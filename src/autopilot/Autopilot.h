@@ -172,6 +172,14 @@ class Autopilot : public Component, public CarDriver {
   // The obstacle's figures common to everything seen: place, size, how close it already is.
   void place(Obstacle& o, const Bounds& b, Vec3 p) const;
   Outcome play(Rider r, const Plan& plan, float handling, float decel, float ownSide) const;
+  // One plan step of the motorcycle at time t (seconds, at the step's end): its steering
+  // towards `laneX`, and its speed under `vertical`. play() and the plan bounds share them.
+  void steerStep(Rider& r, float laneX, float handling) const;
+  void speedStep(Rider& r, float vertical, float decel) const;
+  // What a plan cannot beat when nothing can push the motorcycle: the road a speed plan
+  // covers (the same whatever the steering) and the oncoming time of a way of steering.
+  float progressOf(Rider r, int profile, float decel) const;
+  float oncomingOf(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide) const;
   int planSteps() const { return std::max(1, int(std::ceil(horizon / planStep))); }
   // Plays the obstacles forward by the rules traffic drives by.
   void predict(int steps);
