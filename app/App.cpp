@@ -121,6 +121,9 @@ int runApp(const Options& o) {
     wo.height = o.height;
     wo.hidden = !windowed;
     wo.vsync = windowed;
+    // A player's window remembers the shader variants it drew, so the next start builds them
+    // before the ride needs them.
+    if (windowed) wo.variantCache = WindowHost::defaultVariantCache();
     std::string err;
     if (!window->open(wo, err)) {
       log::warning("cannot open a window (" + err + "); running headless" +

@@ -1,40 +1,53 @@
-// A rendered frame of the in-run scene at 1280x720 offscreen (Mesa llvmpipe with two threads
-// unless LP_NUM_THREADS says otherwise), against the same frame with drawing skipped: what the
-// renderer costs on top of the game and physics. Prints milliseconds per frame (median and
-// 99th percentile) and draw calls per frame. The goal is 60 frames per second.
+// Drawn frames of a run at 1280x720 offscreen (Mesa llvmpipe with two threads unless
+// LP_NUM_THREADS says otherwise), by day and at night: the autopilot rides a seeded run and the
+// frames are drawn in three places, the fields at the start, the first city and the first
+// tunnel (the ride in between is not drawn). Each frame is timed to its end (glFinish: llvmpipe
+// draws lazily), game logic included. Prints the median and 99th percentile in milliseconds,
+// CPU time over all threads and on the game's thread, and what was drawn; also the frame-rate
+// monitor's detail level and how many scenery objects it hid, which must be none: the figures
+// are for full detail. The goal is 60 frames per second. A frame with drawing skipped is the
+// reference: what the game and physics cost without the renderer.
+// SK_BENCH_SIZE=WxH tells fill rate from per-draw cost; SK_BENCH_SHOTS=DIR keeps a picture of
+// each place.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "autopilot/AutopilotInstaller.h"
+#include "core/Configuration.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BulletPhysics.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/StaticBatch.h"
-#include "platform/render/TextMesh.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/window/SdlInput.h"
 #include "platform/window/WindowHost.h"
-#include "core/Configuration.h"
 #include "run/Game.h"
+#include "world/LODObject.h"
+#include "world/PerformanceScript.h"
 
 namespace {
 
 using namespace sk;
 
+constexpr float kFrame = 1.f / 60.f;
+// Seconds into the seeded run (seed 5) where the frames are drawn: fields, a city, a tunnel.
+constexpr double kPlaces[] = {6, 40, 114};
+constexpr int kFramesPerPlace = 150;
+constexpr int kSettleFrames = 10;
+
 struct Ride {
   std::filesystem::path dir;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<WindowHost> host;
+  double simSeconds = 0;
   bool ok = false;
 
   explicit Ride(bool night) {
@@ -48,49 +61,38 @@ struct Ride {
     engine = std::make_unique<Engine>();
     installPhysics(*engine);
     engine->setDataDir(dir.string());
-    engine->prefs().setInt(Configuration::kTutorialShow, 1);
-    Configuration::Instance().setNightMode(night);
+    engine->random().seed(5);
+    Configuration& cfg = Configuration::Instance();
+    cfg.setGameMode(eGameMode::OneWay);
+    cfg.setTutorialShowed();
+    cfg.setNightMode(night);
+    AutopilotInstaller::install(*engine);
     host = std::make_unique<WindowHost>(*engine);
     WindowOptions o;
-    // SK_BENCH_SIZE=WxH tells fill rate from per-draw cost.
     o.width = 1280;
     o.height = 720;
     if (const char* sz = getenv("SK_BENCH_SIZE")) std::sscanf(sz, "%dx%d", &o.width, &o.height);
     o.hidden = true;
     o.vsync = false;
+    // As the game's window does: variants drawn by earlier runs are built before they are needed.
+    o.variantCache = WindowHost::defaultVariantCache();
     std::string err;
     if (!host->open(o, err)) return;
     engine->loadSceneNow(night ? "SceneInGameNight" : "SceneInGame");
-    // Through the countdown and a few seconds of riding with nothing drawn.
-    host->renderer()->setSkipping(true);
-    host->input().setScripted(Control::Accelerate, true);
-    Game* g = engine->find("Game") ? engine->find("Game")->getComponent<Game>() : nullptr;
-    for (int i = 0; i < 600 && g && g->getGameState() != eGameState::play; ++i) host->step(1.f / 60.f);
-    for (int i = 0; i < 180; ++i) host->step(1.f / 60.f);
-    host->renderer()->setSkipping(false);
-    ok = g && g->getGameState() == eGameState::play;
-    summary();
+    ok = true;
   }
-  // Where the draws come from: visible renderers outside static batches, by top object.
-  void summary() {
-    std::map<std::string, int> byRoot;
-    int batched = 0;
-    for (MeshRenderer* r : MeshRenderer::all()) {
-      if (&r->engine() != engine.get() || !r->isActiveAndEnabled() || !r->visible) continue;
-      if (StaticBatch::of(r->transform())) {
-        ++batched;
-        continue;
-      }
-      const Transform* t = &r->transform();
-      while (t->parent()) t = t->parent();
-      ++byRoot[t->gameObject().name];
+  // Rides on with nothing drawn until `seconds` into the run.
+  void rideTo(double seconds) {
+    host->renderer()->setSkipping(true);
+    while (simSeconds < seconds) {
+      host->step(kFrame);
+      simSeconds += kFrame;
     }
-    int sprites = 0, texts = 0;
-    for (SpriteRenderer* s : SpriteRenderer::all()) sprites += &s->engine() == engine.get() && s->isActiveAndEnabled();
-    for (TextMesh* t : TextMesh::all()) texts += &t->engine() == engine.get() && t->isActiveAndEnabled();
-    std::fprintf(stderr, "renderers in static batches %d, sprites %d, texts %d; unbatched by object:", batched, sprites, texts);
-    for (auto& [name, n] : byRoot) std::fprintf(stderr, " %s %d;", name.c_str(), n);
-    std::fprintf(stderr, "\n");
+    host->renderer()->setSkipping(false);
+  }
+  Game* game() const {
+    GameObject* g = engine->find("Game");
+    return g ? g->getComponent<Game>() : nullptr;
   }
   ~Ride() {
     host.reset();
@@ -100,45 +102,97 @@ struct Ride {
   }
 };
 
+double clockMs(clockid_t c) {
+  timespec t{};
+  clock_gettime(c, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
+}
+
 void runFrames(benchmark::State& state, bool night, bool draw) {
   Ride ride(night);
   if (!ride.ok) {
-    state.SkipWithError("no GL context (SDL offscreen video driver) or the run did not start");
+    state.SkipWithError("no GL context (SDL offscreen video driver)");
     return;
   }
   GlRenderer* r = ride.host->renderer();
-  r->setSkipping(!draw);
-  std::vector<double> ms;
-  double drawCalls = 0, triangles = 0, culled = 0, rebuilds = 0;
+  std::vector<double> ms, cpu, mainCpu;
+  double drawCalls = 0, triangles = 0, culled = 0;
+  long frames = 0;
+  size_t place = 0;
   for (auto _ : state) {
+    if (frames % kFramesPerPlace == 0) {
+      state.PauseTiming();
+      ride.rideTo(kPlaces[place % std::size(kPlaces)]);
+      r->setSkipping(!draw);
+      // What the ride not drawn left to build (the batches of every segment passed) is built
+      // in frames of its own: riding drawn, they come one at a time.
+      for (int i = 0; i < kSettleFrames; ++i) {
+        ride.host->step(kFrame);
+        ride.simSeconds += kFrame;
+      }
+      gl::Finish();
+      if (const char* shots = getenv("SK_BENCH_SHOTS"))
+        ride.host->step(kFrame, nullptr, std::string(shots) + (night ? "/night_" : "/day_") + std::to_string(place) + ".png");
+      ++place;
+      state.ResumeTiming();
+    }
     auto t0 = std::chrono::steady_clock::now();
-    ride.host->step(1.f / 60.f);
+    double c0 = clockMs(CLOCK_PROCESS_CPUTIME_ID), m0 = clockMs(CLOCK_THREAD_CPUTIME_ID);
+    ride.host->step(kFrame);
+    ride.simSeconds += kFrame;
     gl::Finish();  // llvmpipe draws lazily: the frame is done only here
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cpu.push_back(clockMs(CLOCK_PROCESS_CPUTIME_ID) - c0);
+    mainCpu.push_back(clockMs(CLOCK_THREAD_CPUTIME_ID) - m0);
+    if (getenv("SK_BENCH_SLOW") && ms.back() > 50)
+      std::fprintf(stderr, "slow frame %ld: %.0f ms, %d programs built, %d batch rebuilds, %d draws\n", frames, ms.back(),
+                   r->stats().programsBuilt, r->stats().batchRebuilds, r->stats().drawCalls);
     drawCalls += r->stats().drawCalls;
     triangles += r->stats().triangles;
     culled += r->stats().culled;
-    rebuilds += r->stats().batchRebuilds;
+    ++frames;
   }
-  std::sort(ms.begin(), ms.end());
-  double n = double(ms.size());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(n * 0.99))];
+  double n = double(std::max(frames, 1L));
+  if (getenv("SK_BENCH_PLACES"))
+    for (size_t p = 0; p * kFramesPerPlace < ms.size(); ++p) {
+      std::vector<double> part(ms.begin() + long(p * kFramesPerPlace), ms.begin() + long(std::min(ms.size(), (p + 1) * kFramesPerPlace)));
+      std::vector<double> partCpu(cpu.begin() + long(p * kFramesPerPlace), cpu.begin() + long(std::min(cpu.size(), (p + 1) * kFramesPerPlace)));
+      std::fprintf(stderr, "%s place %zu: median %.1f ms, p99 %.1f ms, cpu %.1f ms\n", night ? "night" : "day", p, percentile(part, 0.5), percentile(part, 0.99), percentile(partCpu, 0.5));
+    }
+  state.counters["median_ms"] = percentile(ms, 0.5);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
+  state.counters["cpu_ms"] = percentile(cpu, 0.5);          // all threads: steadier than wall time on a busy machine
+  state.counters["main_cpu_ms"] = percentile(mainCpu, 0.5);  // the game's thread: logic, draw calls, vertices
+  Game* g = ride.game();
+  state.counters["riding"] = g && g->getGameState() == eGameState::play ? 1 : 0;
   if (draw) {
     state.counters["draw_calls"] = drawCalls / n;
     state.counters["triangles"] = triangles / n;
     state.counters["culled"] = culled / n;
-    state.counters["batch_rebuilds"] = rebuilds / n;
+    int hidden = 0;
+    for (LODObject* o : LODObject::all())
+      if (&o->engine() == ride.engine.get() && o->m_filterer) ++hidden;
+    GameObject* fps = ride.engine->find("FPS");
+    PerformanceScript* monitor = fps ? fps->getComponent<PerformanceScript>() : nullptr;
+    state.counters["detail_level"] = monitor ? monitor->m_lod : -1;
+    state.counters["hidden_detail"] = hidden;
   }
 }
 
-void BM_RideFrameDrawn(benchmark::State& s) { runFrames(s, false, true); }
 void BM_RideFrameNotDrawn(benchmark::State& s) { runFrames(s, false, false); }
+void BM_RideFrameDrawn(benchmark::State& s) { runFrames(s, false, true); }
 void BM_NightRideFrameDrawn(benchmark::State& s) { runFrames(s, true, true); }
 
-BENCHMARK(BM_RideFrameNotDrawn)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_RideFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_NightRideFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(300);
+constexpr int kFrames = kFramesPerPlace * int(std::size(kPlaces));
+BENCHMARK(BM_RideFrameNotDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
+BENCHMARK(BM_RideFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
+BENCHMARK(BM_NightRideFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 
 }  // namespace
 

@@ -26,7 +26,7 @@ class Collider;
 class ConfigCar;
 class Light;
 class Rigidbody;
-class RaycastHit;
+struct RaycastHit;
 
 // A driver that is not the HUD (the autopilot): asked for this frame's input just before the
 // drive step reads it.

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Report.h"
 #include "platform/render/TextMesh.h"
 #include "world/LODObject.h"
 
@@ -52,7 +53,11 @@ void PerformanceScript::evaluate() {
   if (_CountFrameInTime == 0) return;
   m_promFPS = m_sumFPS / _CountFrameInTime;
   m_promTMR = m_promFPS;
-  if (m_lod == -1) m_lod = CalculateLOD(m_promFPS);
+  if (m_lod == -1) {
+    m_lod = CalculateLOD(m_promFPS);
+    // What a slow machine gave up is part of any figure measured on it.
+    if (report::enabled(engine())) report::append(engine(), "detail_level", m_lod);
+  }
   Filter(m_lod, LODObject::all());
   m_sumFPS = 0;
   _refreshTimer = 0;

@@ -1,6 +1,6 @@
 // The frame-rate monitor on "FPS": measures frames per second, picks a detail level once
 // from the designer's thresholds and hides the scenery marked above that level, so a slow
-// device keeps a playable frame rate.
+// device keeps a playable frame rate. The run report lists the levels picked ("detail_level").
 #pragma once
 #include <vector>
 

@@ -10,6 +10,7 @@
 
 #include "App.h"
 #include "CommandLine.h"
+#include "platform/Report.h"
 #include "platform/render/RenderTestUtil.h"
 #include "platform/device/Device.h"
 #include "platform/physics/BulletPhysics.h"
@@ -278,6 +279,28 @@ TEST_F(RunFrame, F12SavesAScreenshotInTheDataFolder) {
       EXPECT_EQ(img.width, width);
     }
   EXPECT_EQ(pngs, 1);
+}
+
+// A window run asked for a report says how it went: frames, frame times, the start and memory.
+TEST_F(RunFrame, AWindowRunReportsItsFramesStartAndMemory) {
+  engine->loadSceneNow("SceneInGame");
+  report::clear(*engine);
+  report::enable(*engine, true);
+  WindowRunOptions o;
+  o.seconds = 0.3;
+  long frames = host->run(o);
+  nlohmann::json r = report::build(*engine);
+  report::enable(*engine, false);
+  report::clear(*engine);
+  ASSERT_TRUE(r.contains("window"));
+  const nlohmann::json& w = r["window"];
+  EXPECT_EQ(w["frames"].get<long>(), frames);
+  EXPECT_GT(w["peak_rss_mib"].get<double>(), 1.0);
+  EXPECT_GT(r["start_to_first_frame_s"].get<double>(), 0.0);
+  if (w.contains("frame_ms_median")) {  // more than one frame
+    EXPECT_GE(w["frame_ms_p99"].get<double>(), w["frame_ms_median"].get<double>());
+    EXPECT_GT(w["fps"].get<double>(), 0.0);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "world/LODObject.h"
 #include "world/LightPolice.h"
 #include "world/LightTunnel.h"
+#include "platform/Report.h"
 #include "world/PerformanceScript.h"
 #include "world/TunnelLightController.h"
 
@@ -187,6 +188,18 @@ TEST_F(Monitor, ASlowDeviceLosesAllDetailAndLaterObjectsFollow) {
   late->setActive(true);
   for (int i = 0; i < 15 * 2; ++i) engine.frame(1.f / 15.f);
   EXPECT_FALSE(late->activeSelf());
+}
+
+TEST_F(Monitor, TheLevelItPicksIsInTheRunReport) {
+  // What a slow machine gave up shows next to any figure measured on it.
+  report::clear(engine);
+  report::enable(engine, true);
+  for (int i = 0; i < 25 * 3; ++i) engine.frame(1.f / 25.f);
+  nlohmann::json r = report::build(engine);
+  report::enable(engine, false);
+  report::clear(engine);
+  ASSERT_TRUE(r.contains("detail_level"));
+  EXPECT_EQ(r["detail_level"], nlohmann::json::array({1}));
 }
 
 TEST_F(Monitor, AZeroIntervalIsReportedAndChangesNothing) {

@@ -85,7 +85,9 @@ TEST(ShippedRide, TheRoadFollowsTheCycleAndTrafficComesOnlyFromThePool) {
   ASSERT_EQ(m.size() % 2, 0u);
   const float margin = 3;  // the mouth trigger's depth and the bike's length
   int inside = 0;
-  for (auto [at, flag] : samples) {
+  for (const auto& sample : samples) {
+    const float at = sample.first;
+    const bool flag = sample.second;
     bool nearMouth = std::any_of(m.begin(), m.end(), [&](float mz) { return std::fabs(at - mz) < margin; });
     if (nearMouth) continue;
     bool expected = false;

@@ -42,9 +42,11 @@ Mat4 Camera::viewMatrix() const {
   return Mat4::trs(t.position(), t.rotation(), Vec3::one()).inverseAffine();
 }
 
-Mat4 Camera::projectionMatrix() const {
+Mat4 Camera::projectionMatrix() const { return projectionMatrix(farClip); }
+
+Mat4 Camera::projectionMatrix(float farLimit) const {
   float n = std::max(nearClip, 1e-4f);
-  float f = std::max(farClip, n + 1e-3f);
+  float f = std::max(farLimit, n + 1e-3f);
   if (orthographic) return Mat4::orthographic(std::max(orthographicSize, 1e-4f), aspect(), n, f);
   return Mat4::perspective(std::clamp(fieldOfView, 0.01f, 179.f), aspect(), n, f);
 }

@@ -46,6 +46,8 @@ class Camera : public Component {
   float aspect() const;
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix() const;
+  // The same projection ending at `farClip` instead of the camera's own far plane.
+  Mat4 projectionMatrix(float farClip) const;
   Mat4 viewProjection() const { return projectionMatrix() * viewMatrix(); }
 
   // A ray from the camera through a screen point (pixels, origin bottom left).

@@ -48,22 +48,44 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
   return f;
 }
 
-Font::~Font() { delete static_cast<stbtt_fontinfo*>(info_); }
+Font::~Font() {
+  if (prewarmed_.valid()) prewarmed_.wait();
+  delete static_cast<stbtt_fontinfo*>(info_);
+}
 
-bool Font::bake(uint32_t cp, Glyph& g) {
+void Font::prewarm(const std::string& path) {
+  std::shared_ptr<Font> f = load(path);
+  if (!f || f->prewarmed_.valid() || !f->glyphs_.empty()) return;
+  Font* font = f.get();  // the cache keeps it; its destructor waits for the thread
+  f->prewarmed_ = std::async(std::launch::async, [font] {
+    std::vector<Baked> out;
+    for (uint32_t cp = 32; cp < 127; ++cp) out.push_back(font->render(cp));
+    return out;
+  });
+}
+
+Font::Baked Font::render(uint32_t cp) const {
   auto* info = static_cast<stbtt_fontinfo*>(info_);
+  Baked b;
+  b.cp = cp;
   int glyphIndex = stbtt_FindGlyphIndex(info, int(cp));
   int adv, lsb;
   stbtt_GetGlyphHMetrics(info, glyphIndex, &adv, &lsb);
-  g.advance = float(adv) * scale_;
-  if (glyphIndex == 0 && cp != ' ') return false;
-  int w = 0, h = 0, xo = 0, yo = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(info, scale_, glyphIndex, kPad, 128, 128.f * kSpread * 2, &w, &h, &xo, &yo);
-  if (!sdf) return true;  // a blank glyph such as a space
-  if (full_) {
-    stbtt_FreeSDF(sdf, nullptr);
-    return true;
-  }
+  b.advance = float(adv) * scale_;
+  b.found = glyphIndex != 0 || cp == ' ';
+  if (!b.found) return b;
+  unsigned char* sdf = stbtt_GetGlyphSDF(info, scale_, glyphIndex, kPad, 128, 128.f * kSpread * 2, &b.w, &b.h, &b.xo, &b.yo);
+  if (!sdf) return b;  // a blank glyph such as a space
+  b.sdf.assign(sdf, sdf + size_t(b.w) * size_t(b.h));
+  stbtt_FreeSDF(sdf, nullptr);
+  return b;
+}
+
+bool Font::place(const Baked& b, Glyph& g) {
+  g.advance = b.advance;
+  if (!b.found) return false;
+  if (b.sdf.empty() || full_) return true;
+  int w = b.w, h = b.h;
   if (penX_ + w + 1 > kAtlas) {
     penX_ = 1;
     penY_ += rowH_ + 1;
@@ -72,16 +94,14 @@ bool Font::bake(uint32_t cp, Glyph& g) {
   if (penY_ + h + 1 > kAtlas) {
     log::warning("font atlas full; further characters are not drawn");
     full_ = true;
-    stbtt_FreeSDF(sdf, nullptr);
     return true;
   }
   for (int row = 0; row < h; ++row)
-    std::memcpy(&atlas_[size_t(penY_ + row) * kAtlas + size_t(penX_)], sdf + size_t(row) * size_t(w), size_t(w));
-  stbtt_FreeSDF(sdf, nullptr);
-  g.x0 = float(xo);
-  g.x1 = float(xo + w);
-  g.y0 = float(-(yo + h));  // stb's y runs down
-  g.y1 = float(-yo);
+    std::memcpy(&atlas_[size_t(penY_ + row) * kAtlas + size_t(penX_)], b.sdf.data() + size_t(row) * size_t(w), size_t(w));
+  g.x0 = float(b.xo);
+  g.x1 = float(b.xo + w);
+  g.y0 = float(-(b.yo + h));  // stb's y runs down
+  g.y1 = float(-b.yo);
   g.u0 = float(penX_) / kAtlas;
   g.u1 = float(penX_ + w) / kAtlas;
   g.v0 = float(penY_ + h) / kAtlas;  // bottom of the glyph
@@ -93,11 +113,19 @@ bool Font::bake(uint32_t cp, Glyph& g) {
   return true;
 }
 
+void Font::takePrewarmed() {
+  for (const Baked& b : prewarmed_.get()) {
+    Glyph g;
+    if (place(b, g)) glyphs_[b.cp] = g;
+  }
+}
+
 const Font::Glyph& Font::glyph(uint32_t cp) {
+  if (prewarmed_.valid()) takePrewarmed();
   auto it = glyphs_.find(cp);
   if (it != glyphs_.end()) return it->second;
   Glyph g;
-  if (!bake(cp, g)) {
+  if (!place(render(cp), g)) {
     // Missing from the font: show the replacement character (or nothing).
     if (cp != 0xFFFD) {
       Glyph r = glyph(0xFFFD);

@@ -2,6 +2,7 @@
 // crisp text at every size. CPU only: the renderer uploads the atlas when it changes.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,9 @@ class Font {
   static std::shared_ptr<Font> load(const std::string& path);
   // The default font (DejaVu Sans).
   static std::string defaultPath();
+  // Loads the font and starts baking the printable ASCII glyphs on another thread, so the
+  // first frame with text does not wait for them (call it early, at start-up).
+  static void prewarm(const std::string& path);
 
   ~Font();
   const Glyph& glyph(uint32_t codepoint);
@@ -44,7 +48,18 @@ class Font {
   static constexpr int kPad = 6;
   static constexpr int kAtlas = 1024;
   Font() = default;
-  bool bake(uint32_t cp, Glyph& g);
+  // A glyph's distance field, made without touching the atlas (any thread).
+  struct Baked {
+    uint32_t cp = 0;
+    bool found = false;
+    float advance = 0;
+    int w = 0, h = 0, xo = 0, yo = 0;
+    std::vector<uint8_t> sdf;
+  };
+  Baked render(uint32_t cp) const;
+  bool place(const Baked& b, Glyph& g);
+  void takePrewarmed();
+  std::future<std::vector<Baked>> prewarmed_;
   std::vector<uint8_t> ttf_;
   void* info_ = nullptr;  // stbtt_fontinfo
   float scale_ = 1, ascent_ = 0, descent_ = 0, lineGap_ = 0;

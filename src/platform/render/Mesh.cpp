@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -129,7 +130,9 @@ struct Builder {
   }
 };
 
-constexpr int kRound = 24;  // segments around round shapes: smooth enough, cheap on llvmpipe
+constexpr int kRound = 24;  // segments around round shapes at full detail
+constexpr int kRings = 16;  // rings of a sphere at full detail
+constexpr int kTube = 12;   // segments around a torus's tube at full detail
 
 Mesh makeBox(Vec3 s) {
   Builder b;
@@ -167,7 +170,7 @@ Mesh makeQuad(Vec3 s) {
 }
 
 // Cylinder (topScale 1) or cone (topScale 0) along y.
-Mesh makeRound(Vec3 s, float topScale) {
+Mesh makeRound(Vec3 s, float topScale, int kRound) {
   Builder b;
   float rx = s.x * 0.5f, rz = s.z * 0.5f, hy = s.y * 0.5f;
   float slope = (1 - topScale) * std::max(rx, rz) / std::max(s.y, 1e-4f);
@@ -197,9 +200,8 @@ Mesh makeRound(Vec3 s, float topScale) {
 }
 
 // Ellipsoid, or a capsule when `straight` (the length of the cylinder part) is above 0.
-Mesh makeSphere(Vec3 radii, float straight) {
+Mesh makeSphere(Vec3 radii, float straight, int kRound, int rings) {
   Builder b;
-  const int rings = 16;
   int ringsPerHalf = rings / 2;
   std::vector<uint32_t> rowStart;
   int rows = straight > 0 ? rings + 2 : rings + 1;
@@ -235,11 +237,11 @@ Mesh makeSphere(Vec3 radii, float straight) {
   return m;
 }
 
-Mesh makeCapsule(Vec3 s) {
+Mesh makeCapsule(Vec3 s, int around, int rings) {
   float r = std::min(s.x, s.z) * 0.5f;
   float straight = std::max(0.f, s.y - 2 * r);
   float ry = std::min(r, s.y * 0.5f);
-  return makeSphere({s.x * 0.5f, ry, s.z * 0.5f}, straight);
+  return makeSphere({s.x * 0.5f, ry, s.z * 0.5f}, straight, around, rings);
 }
 
 Mesh makeWedge(Vec3 s) {
@@ -259,27 +261,61 @@ Mesh makeWedge(Vec3 s) {
   return b.finish();
 }
 
-Mesh makeTorus(Vec3 s) {
+Mesh makeTorus(Vec3 s, int around, int tube) {
   Builder b;
-  const int tube = 12;
   float rt = s.y * 0.5f;
   float Rx = std::max(s.x * 0.5f - rt, 0.f), Rz = std::max(s.z * 0.5f - rt, 0.f);
-  for (int i = 0; i <= kRound * 2; ++i) {
-    float a = float(i) / (kRound * 2) * 2 * kPi, ca = std::cos(a), sa = std::sin(a);
+  for (int i = 0; i <= around; ++i) {
+    float a = float(i) / around * 2 * kPi, ca = std::cos(a), sa = std::sin(a);
     for (int j = 0; j <= tube; ++j) {
       float t = float(j) / tube * 2 * kPi, ct = std::cos(t), st = std::sin(t);
       Vec3 n{ca * ct, st, sa * ct};
       Vec3 p{ca * (Rx + rt * ct), rt * st, sa * (Rz + rt * ct)};
-      b.vert(p, n, {float(i) / (kRound * 2), float(j) / tube});
+      b.vert(p, n, {float(i) / around, float(j) / tube});
     }
   }
   uint32_t row = tube + 1;
-  for (int i = 0; i < kRound * 2; ++i)
+  for (int i = 0; i < around; ++i)
     for (int j = 0; j < tube; ++j) {
       uint32_t a = uint32_t(i) * row + uint32_t(j), c = a + row;
       b.quad(a, c, c + 1, a + 1);
     }
   return b.finish();
+}
+
+// Segments a circle of this many pixels' radius needs so that its outline stays within
+// about half a pixel of the true curve; full detail when it needs all of them.
+int segmentsForRadius(float radiusPx, int full) {
+  if (!(radiusPx > 0)) return 4;
+  constexpr float kError = 0.5f;
+  if (radiusPx <= kError * 2) return 4;
+  float n = kPi / std::acos(1 - kError / radiusPx);
+  // Few steps, so neighbouring distances share one cached mesh.
+  for (int step : {4, 6, 8, 10, 12, 16, 20})
+    if (n <= float(step)) return std::min(step, full);
+  return full;
+}
+
+struct Detail {
+  int around = kRound, rings = kRings, tube = kTube, torusAround = kRound * 2;
+  bool operator==(const Detail&) const = default;
+};
+
+Detail detailFor(const std::string& n, Vec3 s, float pixelsPerUnit) {
+  Detail d;
+  if (!(pixelsPerUnit > 0)) return d;
+  float biggest = std::max({s.x, s.y, s.z}) * 0.5f * pixelsPerUnit;
+  if (n == "torus") {
+    float tube = s.y * 0.5f * pixelsPerUnit;
+    d.torusAround = segmentsForRadius(biggest, kRound * 2);
+    d.tube = segmentsForRadius(tube, kTube);
+  } else if (n == "sphere" || n == "capsule") {
+    d.around = segmentsForRadius(biggest, kRound);
+    d.rings = std::max(4, d.around * kRings / kRound / 2 * 2);
+  } else if (n == "cylinder" || n == "cone") {
+    d.around = segmentsForRadius(std::max(s.x, s.z) * 0.5f * pixelsPerUnit, kRound);
+  }
+  return d;
 }
 
 std::mutex g_cacheMutex;
@@ -291,24 +327,32 @@ bool Mesh::isShape(const std::string& n) {
          n == "wedge" || n == "torus" || n == "quad";
 }
 
-std::shared_ptr<const Mesh> Mesh::shape(const std::string& n, Vec3 s) {
+bool Mesh::hasDetailLevels(const std::string& n) {
+  return n == "cylinder" || n == "sphere" || n == "capsule" || n == "cone" || n == "torus";
+}
+
+std::shared_ptr<const Mesh> Mesh::shape(const std::string& n, Vec3 s, float pixelsPerUnit) {
   if (!isShape(n)) return nullptr;
   static std::map<std::string, std::shared_ptr<const Mesh>> cache;
-  char key[160];
+  Detail d = detailFor(n, s, pixelsPerUnit);
+  char key[200];
   std::snprintf(key, sizeof key, "%s|%.5g|%.5g|%.5g", n.c_str(), double(s.x), double(s.y), double(s.z));
+  std::string k = key;
+  if (!(d == Detail{})) k += "|" + std::to_string(d.around) + "," + std::to_string(d.rings) + "," +
+                             std::to_string(d.tube) + "," + std::to_string(d.torusAround);
   std::lock_guard lock(g_cacheMutex);
-  auto& slot = cache[key];
+  auto& slot = cache[k];
   if (slot) return slot;
   Mesh m;
   if (n == "box") m = makeBox(s);
   else if (n == "plane") m = makePlane(s);
   else if (n == "quad") m = makeQuad(s);
-  else if (n == "cylinder") m = makeRound(s, 1);
-  else if (n == "cone") m = makeRound(s, 0);
-  else if (n == "sphere") m = makeSphere(s * 0.5f, 0);
-  else if (n == "capsule") m = makeCapsule(s);
+  else if (n == "cylinder") m = makeRound(s, 1, d.around);
+  else if (n == "cone") m = makeRound(s, 0, d.around);
+  else if (n == "sphere") m = makeSphere(s * 0.5f, 0, d.around, d.rings);
+  else if (n == "capsule") m = makeCapsule(s, d.around, d.rings);
   else if (n == "wedge") m = makeWedge(s);
-  else m = makeTorus(s);
+  else m = makeTorus(s, d.torusAround, d.tube);
   m.name = n;
   m.recalculateBounds();
   slot = std::make_shared<const Mesh>(std::move(m));

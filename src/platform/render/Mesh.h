@@ -68,8 +68,13 @@ class Mesh {
   // facing +y. Known names: box, cylinder, sphere, capsule, plane, cone, wedge (slope rising
   // from -z to +z), torus, quad (x-y facing -z, for sprites and text). Null for an unknown name.
   // Cached by name and size.
-  static std::shared_ptr<const Mesh> shape(const std::string& name, Vec3 size = {1, 1, 1});
+  // With `pixelsPerUnit` (how many pixels one unit of `size` covers where it is drawn), round
+  // shapes get only as many segments as keep their outline within half a pixel of the full
+  // one: far or small things cost fewer triangles and look the same. 0: full detail.
+  static std::shared_ptr<const Mesh> shape(const std::string& name, Vec3 size = {1, 1, 1}, float pixelsPerUnit = 0);
   static bool isShape(const std::string& name);
+  // Whether shape() gives coarser versions of this shape far away.
+  static bool hasDetailLevels(const std::string& name);
   // A glTF (.gltf or .glb) file under content/models, all its meshes merged in the file's
   // node hierarchy, converted to this world's axes. Null with a log line when unreadable. Cached.
   static std::shared_ptr<const Mesh> load(const std::string& contentRoot, const std::string& file);

@@ -179,6 +179,7 @@ void MeshRenderer::buildMesh() {
   meshBuilt_ = true;
   base_.reset();
   local_.reset();
+  details_.clear();
   if (!mesh.empty()) {
     base_ = Mesh::load(engine().content().root(), mesh);
     local_ = placed(base_, offset, orientation, size);
@@ -205,6 +206,22 @@ const Mesh* MeshRenderer::localMesh() {
       if (auto* b = StaticBatch::of(transform())) b->markDirty();
   }
   return local_.get();
+}
+
+const Mesh* MeshRenderer::detailMesh(float pixelsPerUnit) {
+  const Mesh* full = localMesh();
+  if (editable_ || !full || !mesh.empty() || !Mesh::hasDetailLevels(shape)) return full;
+  std::shared_ptr<const Mesh> base = Mesh::shape(shape, size, pixelsPerUnit);
+  if (!base || base == base_) return full;
+  for (size_t i = 0; i < details_.size(); ++i)
+    if (details_[i].first == base) {
+      if (i) std::swap(details_[i], details_[0]);
+      return details_[0].second.get();
+    }
+  constexpr size_t kKept = 3;  // a renderer moves through a few levels; more would only pile up
+  if (details_.size() >= kKept) details_.pop_back();
+  details_.insert(details_.begin(), {base, placed(base, offset, orientation, Vec3::one())});
+  return details_[0].second.get();
 }
 
 Mesh& MeshRenderer::editableMesh() {

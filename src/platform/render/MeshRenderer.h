@@ -63,6 +63,9 @@ class MeshRenderer : public Component {
   // The mesh in the object's own space (shape offset and orientation applied); null when the
   // shape or file is unknown.
   const Mesh* localMesh();
+  // The mesh as drawn where one unit of the object's space covers `pixelsPerUnit` pixels: round
+  // shapes with fewer segments far away (see Mesh::shape), anything else as localMesh().
+  const Mesh* detailMesh(float pixelsPerUnit);
   // A private copy of the mesh to edit in place (dents); call mesh.markChanged() afterwards.
   Mesh& editableMesh();
   bool hasEditableMesh() const { return editable_ != nullptr; }
@@ -86,6 +89,8 @@ class MeshRenderer : public Component {
   std::shared_ptr<const Mesh> base_;  // shared shape or file mesh, before offset/orientation
   std::shared_ptr<const Mesh> local_; // base_ with offset/orientation (may equal base_)
   std::unique_ptr<Mesh> editable_;
+  // Coarser versions of local_ asked for lately, most recent first.
+  std::vector<std::pair<std::shared_ptr<const Mesh>, std::shared_ptr<const Mesh>>> details_;
   std::shared_ptr<Material> shared_;
   std::shared_ptr<Material> own_;
   bool meshBuilt_ = false;

@@ -1,6 +1,7 @@
 #include "platform/render/RenderSettings.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/Engine.h"
 #include "platform/render/LiveList.h"
@@ -57,6 +58,19 @@ FogMode RenderSettings::fogModeValue() const {
   if (fogMode == "exp" || fogMode == "exponential") return FogMode::Exponential;
   if (fogMode == "exp2" || fogMode == "exponential_squared") return FogMode::ExponentialSquared;
   return FogMode::Linear;
+}
+
+float RenderSettings::fogHidesBeyond() const {
+  if (!fog) return std::numeric_limits<float>::infinity();
+  // Within a 255th of the fog colour: nothing there shows on an 8-bit screen.
+  constexpr float kLn255 = 5.5413f;
+  switch (fogModeValue()) {
+    case FogMode::Exponential: return fogDensity > 0 ? kLn255 / fogDensity : std::numeric_limits<float>::infinity();
+    case FogMode::ExponentialSquared:
+      return fogDensity > 0 ? std::sqrt(kLn255) / fogDensity : std::numeric_limits<float>::infinity();
+    case FogMode::Linear:
+    default: return std::max(fogEnd, fogStart);
+  }
 }
 
 float RenderSettings::fogAmount(float d) const {

@@ -46,6 +46,9 @@ class RenderSettings : public Component {
   Color skyHorizon();
   // Fog factor 0 (clear) .. 1 (all fog) at a distance, as the shaders compute it.
   float fogAmount(float distance) const;
+  // The distance from which the fog hides everything (infinity without fog): the renderer's
+  // far plane.
+  float fogHidesBeyond() const;
 
   static RenderSettings* active(const Engine& e);
   static const std::vector<RenderSettings*>& all();

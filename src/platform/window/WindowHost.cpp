@@ -5,7 +5,13 @@
 #include <dlfcn.h>
 #endif
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <vector>
 #include <cstdlib>
 #include <ctime>
 #include <initializer_list>
@@ -15,6 +21,8 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Report.h"
+#include "platform/render/Font.h"
 #include "platform/render/Image.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -68,6 +76,8 @@ bool WindowHost::open(const WindowOptions& o, std::string& err) {
 #if defined(__SANITIZE_ADDRESS__)
   keepGlDriverMapped();
 #endif
+  // The text's glyphs bake on another core while the window and GL start.
+  Font::prewarm(Font::defaultPath());
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is finger 0 already; no copies
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -131,6 +141,7 @@ bool WindowHost::open(const WindowOptions& o, std::string& err) {
 
   auto r = std::make_unique<GlRenderer>(e_.content().root(), gles_);
   if (!r->init(err)) return false;
+  if (!o.variantCache.empty()) r->setVariantCache(o.variantCache);
   renderer_ = r.get();
   e_.setRenderer(std::move(r));
 
@@ -245,18 +256,70 @@ long WindowHost::run(const WindowRunOptions& o) {
   double elapsed = 0;
   bool open = true;
   float dt = 1.f / 60.f;  // the first frame has no measured time yet
+  std::vector<float> frameMs;
+  if (report::enabled(e_)) frameMs.reserve(size_t(std::max(o.seconds, 1.0) * 120));
   while (open && !e_.quitRequested()) {
     bool lastFrame = o.seconds > 0 && elapsed + dt >= o.seconds;
     open = step(dt, nullptr, lastFrame ? o.screenshotPath : std::string());
+    if (frames == 0 && report::enabled(e_)) report::set(e_, "start_to_first_frame_s", secondsSinceProcessStart());
     ++frames;
     auto now = std::chrono::steady_clock::now();
     double real = std::chrono::duration<double>(now - last).count();
     last = now;
     elapsed += real;
+    if (report::enabled(e_) && frames > 1) frameMs.push_back(float(real * 1000));
     if (lastFrame) break;
     dt = std::min(float(real), kLongestFrame);
   }
+  if (report::enabled(e_)) reportFrames(frameMs, elapsed);
   return frames;
+}
+
+std::string WindowHost::defaultVariantCache() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  std::string dir = cache && *cache ? cache : "";
+  if (dir.empty()) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return "";
+    dir = files::join(home, ".cache");
+  }
+  return files::join(files::join(dir, "skarnorid"), "render-variants.txt");
+}
+
+double WindowHost::secondsSinceProcessStart() {
+  // The kernel's start time of this process, so loading the program and its libraries counts.
+  double now = 0, start = -1;
+  if (auto up = files::read("/proc/uptime")) now = std::atof(up->c_str());
+  if (auto stat = files::read("/proc/self/stat")) {
+    // Field 22 (starttime, clock ticks since boot) comes after the command name's ")".
+    size_t close = stat->rfind(')');
+    if (close != std::string::npos) {
+      const char* p = stat->c_str() + close + 2;
+      for (int field = 3; field < 22 && *p; ++field) p = std::strchr(p, ' ') ? std::strchr(p, ' ') + 1 : "";
+      if (*p) start = double(std::strtoull(p, nullptr, 10)) / double(sysconf(_SC_CLK_TCK));
+    }
+  }
+  if (start < 0 || now <= 0) return 0;
+  return now - start;
+}
+
+void WindowHost::reportFrames(std::vector<float>& frameMs, double seconds) {
+  // Frame times as a player sees them (event handling, the frame, the swap), without the first.
+  nlohmann::json w;
+  w["frames"] = frameMs.size() + 1;
+  w["seconds"] = seconds;
+  if (!frameMs.empty()) {
+    std::sort(frameMs.begin(), frameMs.end());
+    double sum = 0;
+    for (float f : frameMs) sum += f;
+    w["fps"] = 1000.0 * double(frameMs.size()) / sum;
+    w["frame_ms_median"] = frameMs[frameMs.size() / 2];
+    w["frame_ms_p99"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+  }
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  w["peak_rss_mib"] = double(ru.ru_maxrss) / 1024.0;  // Linux gives KiB
+  report::set(e_, "window", w);
 }
 
 }  // namespace sk

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Script.h"
 
@@ -21,6 +22,7 @@ struct WindowOptions {
   bool hidden = false;  // tests and offscreen captures
   bool vsync = true;
   bool desktopGlFirst = false;  // try GL 3.3 core before GL ES 3.0 (tests of the fallback)
+  std::string variantCache;     // where the renderer remembers its shader variants (empty: nowhere)
   std::string title = "Skarnorid";
 };
 
@@ -47,7 +49,13 @@ class WindowHost : public ScriptKeys {
   bool isGles() const { return gles_; }
 
   // Runs frames until the time is up, the window closes or the game quits; returns frames.
+  // With a report asked for, it adds "start_to_first_frame_s" (from the process's start to
+  // the first frame shown) and "window": frames, seconds, fps, frame_ms_median, frame_ms_p99,
+  // peak_rss_mib.
   long run(const WindowRunOptions& o);
+  static double secondsSinceProcessStart();
+  // $XDG_CACHE_HOME/skarnorid/render-variants.txt, else under ~/.cache (empty without either).
+  static std::string defaultVariantCache();
   // One frame of dt seconds: events, the engine's frame, then (before the swap) the capture
   // or screenshot if asked for, then the swap. False once the window was closed.
   bool step(float dt, Image* capture = nullptr, const std::string& screenshotPath = "");
@@ -68,6 +76,7 @@ class WindowHost : public ScriptKeys {
 
  private:
   void updateSizes();
+  void reportFrames(std::vector<float>& frameMs, double seconds);
   bool pumpEvents();
   std::string nextScreenshotPath() const;
   Engine& e_;

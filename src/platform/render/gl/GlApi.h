@@ -57,6 +57,7 @@ namespace sk::gl {
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)         \
   X(PFNGLLINKPROGRAMPROC, LinkProgram)                       \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                       \
+  X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                   \
   X(PFNGLREADPIXELSPROC, ReadPixels)                         \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                     \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                         \

@@ -19,6 +19,7 @@ struct RenderStats {
   int batchedPieces = 0;  // renderers drawn inside merged static batches
   int batchRebuilds = 0;  // merged meshes rebuilt this frame (something under a batch changed)
   int cameras = 0;
+  int programsBuilt = 0;  // shader variants compiled this frame (none once warmed up)
 };
 
 class GlRenderer final : public RenderBackend {
@@ -38,6 +39,10 @@ class GlRenderer final : public RenderBackend {
   const RenderStats& stats() const;
   // While set, render() draws nothing: a headless run that wants only its last frame.
   void setSkipping(bool skip) { skipping_ = skip; }
+  // A file (in the player's cache folder) remembering the shader variants drawn: the ones it
+  // lists are built and drawn once in the first frames, a few per frame, before a run needs
+  // them, so riding never waits on the compiler. Written when the renderer goes.
+  void setVariantCache(const std::string& path);
 
  private:
   struct Impl;
