@@ -139,6 +139,7 @@ void Autopilot::awake() {
   track_.reserve((steps + 1) * kObstacles);
   near_.reserve((steps + 1) * kObstacles);
   nearFrom_.reserve(steps + 2);
+  path_.reserve(steps);
 }
 
 void Autopilot::place(Obstacle& o, const Bounds& b, Vec3 p) const {
@@ -587,19 +588,23 @@ float Autopilot::progressOf(Rider r, int profileIndex, float decel) const {
   return r.front - start;
 }
 
-float Autopilot::oncomingOf(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide) const {
+float Autopilot::steerPath(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide,
+                           std::vector<Lateral>& path) const {
   const float h = planStep;
   float laneX = firstX, oncoming = 0;
+  path.clear();
   for (int k = 1, steps = planSteps(); k <= steps; ++k) {
     float t = float(k) * h;
     if (t - h >= switchAt) laneX = thenX;
     steerStep(r, laneX, handling);
+    path.push_back({r.x, r.vx});
     if (r.x < ownSide) oncoming += h;
   }
   return oncoming;
 }
 
-Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, float decel, float ownSide) const {
+Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, float decel, float ownSide,
+                                   const std::vector<Lateral>* path) const {
   Outcome out;
   const float start = r.front;
   const float h = planStep;
@@ -610,7 +615,12 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
     float t = float(k) * h;
     if (t - h >= plan.switchAt) laneX = plan.then;
     const Rider last = r;
-    steerStep(r, laneX, handling);
+    if (path) {
+      r.x = (*path)[size_t(k - 1)].x;
+      r.vx = (*path)[size_t(k - 1)].vx;
+    } else {
+      steerStep(r, laneX, handling);
+    }
     speedStep(r, t - h < profile.switchAt ? profile.first : profile.then, decel);
     if (r.x < ownSide) out.oncoming += h;
     Touch touched = touch(r, last, k);
@@ -748,13 +758,18 @@ void Autopilot::drive(CarController& car) {
       };
       if (oncomingBonus >= 0 && most(allPlan) <= bestScore) return;
       if (!oncomingKnown) {
-        oncoming = oncomingOf(now, centre(first), centre(then), switchAt, handlingForce, ownSide);
+        oncoming = steerPath(now, centre(first), centre(then), switchAt, handlingForce, ownSide, path_);
         oncomingKnown = true;
       }
       if (most(oncoming) <= bestScore) return;
     }
+    // (Unpushed, every speed plan steers the same way: worked out once for them all.)
+    if (bounded && !oncomingKnown) {
+      oncoming = steerPath(now, centre(first), centre(then), switchAt, handlingForce, ownSide, path_);
+      oncomingKnown = true;
+    }
     Plan plan{centre(first), centre(then), switchAt, profile};
-    Outcome o = play(now, plan, handlingForce, decel, ownSide);
+    Outcome o = play(now, plan, handlingForce, decel, ownSide, bounded ? &path_ : nullptr);
     if (o.safe && o.squeezed == 0 && profile == 0) openRoad = true;
     float s;
     if (o.safe) {
