@@ -519,7 +519,12 @@ void IACarController::ColorBrakeLights(bool pEnabled) {
 }
 
 void IACarController::updateEngineSound() {
-  auto* s = gameObject().getComponent<AudioSource>();
+  // (Kept once found: no search of the components every frame.)
+  AudioSource* s = engineSound_.get();
+  if (!s) {
+    s = gameObject().getComponent<AudioSource>();
+    engineSound_ = s;
+  }
   if (!s || s->enabled() || !_isActive) return;
   GameObject* r = rider();
   if (!r) return;
