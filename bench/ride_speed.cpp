@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "RidingScene.h"
 #include "autopilot/Autopilot.h"
 #include "core/Configuration.h"
 #include "platform/Engine.h"
@@ -49,61 +50,26 @@ SK_REGISTER_COMPONENT(TimedAutopilot)
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float kFrame = 0.02f;  // one physics step per frame
+using bench::kFrame;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-struct Ride {
-  sk::Engine engine;
-  sk::BulletPhysics* physics = nullptr;
-  std::filesystem::path dir;
-
-  Ride() {
-    sk::log::setQuiet(true);
-    dir = std::filesystem::temp_directory_path() / "skarnorid-bench-ride-speed";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine.setDataDir(dir.string());
-    physics = &sk::installPhysics(engine);
-    physics->setSleepingAllowed(false);  // sleeping would make the step cheaper by chance
-    engine.random().seed(7);
-    sk::Configuration& cfg = sk::Configuration::Instance();
-    cfg.setGameMode(sk::eGameMode::OneWay);
-    cfg.setTutorialShowed();
-    engine.loadSceneNow("SceneInGame");
-    // Countdown, then a few seconds of riding so the pool is out on the road.
-    frames(int(10 / kFrame));
+// Seats the timed autopilot on the run's motorcycle when it has none (a new run builds a new one).
+sk::TimedAutopilot* seatTimedAutopilot() {
+  sk::Game* g = sk::Game::instance();
+  sk::GameObject* bike = g ? g->getPlayerCar() : nullptr;
+  if (!bike || !bike->getComponent<sk::CarController>()) return nullptr;
+  auto* d = bike->getComponent<sk::TimedAutopilot>();
+  if (!d) {
+    d = bike->addComponent<sk::TimedAutopilot>();
+    bike->addComponent<sk::Autopilot>();
   }
+  return d;
+}
 
-  sk::TimedAutopilot* driver() {
-    sk::Game* g = sk::Game::instance();
-    sk::GameObject* bike = g ? g->getPlayerCar() : nullptr;
-    if (!bike || !bike->getComponent<sk::CarController>()) return nullptr;
-    auto* d = bike->getComponent<sk::TimedAutopilot>();
-    if (!d) {
-      d = bike->addComponent<sk::TimedAutopilot>();
-      bike->addComponent<sk::Autopilot>();
-    }
-    return d;
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      driver();
-      engine.frame(kFrame);
-    }
-  }
-
-  // After a crash or the end, a new run ridden through its countdown; the clock topped up.
-  void keepRiding() {
-    sk::Game* g = sk::Game::instance();
-    if (!g) return;
-    if (g->getGameState() != sk::eGameState::play) {
-      g->init();
-      frames(int(6 / kFrame));
-    }
-    if (g->getTimer() < 30) g->addTime();
-  }
+struct Ride : bench::RidingScene {
+  Ride() : RidingScene("skarnorid-bench-ride-speed", false, [] { seatTimedAutopilot(); }) {}
+  sk::TimedAutopilot* driver() { return seatTimedAutopilot(); }
 };
 
 struct Stats {
