@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -10,13 +12,17 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Log.h"
 #include "platform/QuitSignal.h"
+#include "platform/Recording.h"
 #include "platform/Report.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/KeyMap.h"
 #include "platform/window/WindowHost.h"
 #include "platform/physics/BulletPhysics.h"
+#include "core/Configuration.h"
+#include "core/Enums.h"
 #include "core/Names.h"
+#include "core/Version.h"
 #include "market/ServiceObjects.h"
 #include "platform/device/Device.h"
 #include "services/ServiceObjects.h"
@@ -27,6 +33,8 @@ namespace sk {
 namespace {
 constexpr double kDefaultHeadlessSeconds = 60;
 constexpr size_t kMaxInputScriptBytes = size_t(4) << 20;  // hours of scripted input
+constexpr size_t kMaxRecordingBytes = size_t(256) << 20;   // hours of a window's frames
+constexpr size_t kMaxRecordedFileBytes = size_t(1) << 20;  // a data file a recording carries
 constexpr int kExitFailed = 1, kExitUsage = 2, kExitFolderInUse = 3;
 
 int refuse(int status, const std::string& message) {
@@ -40,6 +48,73 @@ std::string contentFolderProblem(const std::string& dir) {
   if (!files::isDirectory(files::join(dir, "scenes"))) return dir + " is not the game's content folder (it has no scenes)";
   return {};
 }
+
+// The data files a run starts from (the inventory and the other JSON files of the data folder),
+// carried whole by a recording.
+nlohmann::json dataFiles(const std::string& dataDir) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const std::string& name : files::list(dataDir).value_or(std::vector<std::string>{})) {
+    if (name.size() < 6 || name.compare(name.size() - 5, 5, ".json") != 0) continue;
+    if (auto text = files::read(files::join(dataDir, name), kMaxRecordedFileBytes)) out[name] = *text;
+  }
+  return out;
+}
+
+// What shapes the run, readable at the top of a recording (the replay uses the preferences and
+// files it carries; the upgrades are in the inventory file).
+nlohmann::json runSettings() {
+  const Configuration& c = Configuration::Instance();
+  return {{"mode", toString(c.getGameMode())},
+          {"level", int(c.getRaceModeDifficult())},
+          {"night", c.getNightMode()},
+          {"motorcycle", int(c.getPlayerCarType())},
+          {"rider", int(c.getPlayerConductorType())},
+          {"input", {{"turn", toString(c.getInputMode().turnMode)}, {"accelerate", toString(c.getInputMode().accelerateMode)}}}};
+}
+
+nlohmann::json commandOptions(const Options& o, const std::string& scene) {
+  nlohmann::json j = {{"scene", scene}, {"night", o.night}, {"autopilot", o.autopilot}, {"width", o.width}, {"height", o.height}};
+  if (o.mode) j["mode"] = *o.mode;
+  if (o.level) j["level"] = *o.level;
+  return j;
+}
+
+// The options a recording was made with, for its replay; false when the set-up is not usable.
+bool replayOptions(const nlohmann::json& setup, Options& o) {
+  const nlohmann::json& j = setup.value("options", nlohmann::json());
+  if (!j.is_object() || !j.value("scene", nlohmann::json()).is_string()) return false;
+  try {
+    o.scene = j.at("scene").get<std::string>();
+    o.night = j.value("night", false);
+    o.autopilot = j.value("autopilot", false);
+    o.width = j.value("width", o.width);
+    o.height = j.value("height", o.height);
+    if (j.contains("mode")) o.mode = j.at("mode").get<int>();
+    if (j.contains("level")) o.level = j.at("level").get<int>();
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+  return !o.scene.empty() && o.width >= 64 && o.height >= 64 && o.width <= 16384 && o.height <= 16384;
+}
+
+// A data folder of the replay's own, gone when the program ends: what a replay earns is not kept.
+struct ReplayFolder {
+  std::string path;
+  ~ReplayFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  bool make() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "skarnorid-replay-XXXXXX").string();
+    if (ec) return false;
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return false;
+    path = buf.data();
+    return true;
+  }
+};
 
 bool writeReport(const Engine& engine, const std::string& path, long frames, double simSeconds, double wallSeconds) {
   nlohmann::json j = report::build(engine);
@@ -64,10 +139,35 @@ int runApp(const Options& o) {
     std::string err;
     if (!script.parse(text.text, err)) return refuse(kExitUsage, o.inputFile + ": " + err);
   }
-  for (const std::string* out : {&o.reportFile, &o.screenshotFile})
+  RecordedRun replay;
+  Options replayed = o;
+  if (!o.replayFile.empty()) {
+    files::ReadResult text = files::readFile(o.replayFile, kMaxRecordingBytes);
+    if (!text.ok()) return refuse(kExitUsage, "cannot read the recording " + o.replayFile + ": " + text.why);
+    std::string err;
+    if (!parseRecording(text.text, gameVersion(), replay, err)) return refuse(kExitUsage, o.replayFile + " " + err);
+    if (!replayOptions(replay.setup, replayed) || !replay.setup.value("prefs", nlohmann::json()).is_object() ||
+        !replay.setup.value("files", nlohmann::json::object()).is_object())
+      return refuse(kExitUsage, o.replayFile + " is damaged: its set-up is unreadable");
+    // The tutorial rule for runs without a script saw the original's input; the replay has it too.
+    replayed.inputFile = o.replayFile;
+    script = replay.script;
+  }
+  for (const std::string* out : {&o.reportFile, &o.screenshotFile, &o.recordFile})
     if (!out->empty() && files::isDirectory(*out)) return refuse(kExitUsage, *out + " is a folder, not a file");
 
-  std::string dataDir = o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
+  ReplayFolder replayFolder;  // outlives the log, which it holds
+  if (!o.replayFile.empty()) {
+    if (!replayFolder.make()) return refuse(kExitFailed, "cannot make a data folder for the replay");
+    const nlohmann::json carried = replay.setup.value("files", nlohmann::json::object());
+    for (const auto& [name, text] : carried.items()) {
+      // Only plain names of the data folder's own files: a recording is outside data.
+      if (name.empty() || name != files::fileNameOf(name) || name[0] == '.' || !text.is_string() ||
+          !files::writeAtomic(files::join(replayFolder.path, name), text.get<std::string>()))
+        return refuse(kExitUsage, o.replayFile + " is damaged: its data file '" + name + "' cannot be used");
+    }
+  }
+  std::string dataDir = !replayFolder.path.empty() ? replayFolder.path : o.dataDir.empty() ? files::defaultDataDir() : o.dataDir;
   if (!files::makeDirs(dataDir)) log::warning("cannot create the data folder " + dataDir + "; nothing will be saved");
   // One game per data folder: a second copy would save over the first one's progress (and
   // turn over its log).
@@ -89,7 +189,13 @@ int runApp(const Options& o) {
   report::enable(engine, !o.reportFile.empty());
   engine.setDataDir(dataDir);
   engine.prefs().open(files::join(dataDir, "prefs.sqlite"));
-  engine.random().seed(o.seed.value_or(uint64_t(std::chrono::system_clock::now().time_since_epoch().count())));
+  if (!o.replayFile.empty()) {
+    restorePrefs(engine.prefs(), replay.setup["prefs"]);
+    engine.prefs().flush();
+  }
+  const uint64_t seed = !o.replayFile.empty() ? replay.seed
+                                              : o.seed.value_or(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+  engine.random().seed(seed);
 
   // Remapped controls are remembered; the window host reads them when it opens.
   KeyMap map;
@@ -117,8 +223,8 @@ int runApp(const Options& o) {
     window = std::make_unique<WindowHost>(engine);
     WindowOptions wo;
     wo.fullscreen = o.fullscreen && windowed;
-    wo.width = o.width;
-    wo.height = o.height;
+    wo.width = replayed.width;
+    wo.height = replayed.height;
     wo.hidden = !windowed;
     wo.vsync = windowed;
     // A player's window remembers the shader variants it drew, so the next start builds them
@@ -133,12 +239,20 @@ int runApp(const Options& o) {
       if (!o.screenshotFile.empty()) shotFailed = true;
     }
   }
-  Options effective = o;
+  Options effective = replayed;
   effective.headless = !windowed;
-  std::string scene = startScene(o);
+  std::string scene = startScene(replayed);
   // The night scene is ridden with the night settings (headlights on), as the menus pair them.
   if (scene == sceneNames::kInGameNight) effective.night = true;
   applyGameOptions(effective, engine);
+  // The recording starts from the preferences and files as the options left them.
+  std::unique_ptr<RunRecorder> recorder;
+  nlohmann::json recordSetup;
+  if (!o.recordFile.empty())
+    recordSetup = {{"options", commandOptions(effective, scene)},
+                   {"settings", runSettings()},
+                   {"prefs", prefsSnapshot(engine.prefs())},
+                   {"files", dataFiles(dataDir)}};
   // A launch from a notification carries its name, as the phone's launch request does.
   if (!o.openedFromNotification.empty())
     device::currentActivity().intentExtras[device::DesktopNotificationService::kNameArgument] = o.openedFromNotification;
@@ -157,12 +271,15 @@ int runApp(const Options& o) {
     return refuse(kExitFailed, e.what());
   }
 
+  if (!o.recordFile.empty()) recorder = std::make_unique<RunRecorder>(engine, gameVersion(), seed, recordSetup);
   long frames = 0;
   if (windowed) {
     WindowRunOptions wr;
     wr.seconds = o.seconds.value_or(0);
     wr.screenshotPath = o.screenshotFile;
     wr.script = &script;
+    wr.replay = !o.replayFile.empty();
+    wr.frames = replay.frames;
     frames = window->run(wr);
     if (!o.screenshotFile.empty() && !files::exists(o.screenshotFile)) shotFailed = true;
   } else {
@@ -170,8 +287,9 @@ int runApp(const Options& o) {
     HeadlessOptions ho;
     ho.seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
     ho.script = &script;
+    ho.frames = replay.frames;
     // Offscreen, only the last frame is drawn: the same picture at a fraction of the cost.
-    long total = long(ho.seconds / ho.frameTime + 0.5);
+    long total = ho.frames > 0 ? ho.frames : long(ho.seconds / ho.frameTime + 0.5);
     GlRenderer* gl = window ? window->renderer() : nullptr;
     if (gl) gl->setSkipping(total > 1);
     long run = 0;
@@ -182,12 +300,20 @@ int runApp(const Options& o) {
   }
   if (shotFailed) std::fprintf(stderr, "skarnorid: cannot write the screenshot %s\n", o.screenshotFile.c_str());
 
+  bool recordFailed = false;
+  if (recorder) {
+    std::string text = recorder->text();
+    recorder.reset();
+    if (files::writeAtomic(o.recordFile, text)) log::notice("run recorded in " + o.recordFile);
+    else recordFailed = true;
+  }
   // What the game does as it closes (the session's length) belongs in the report too.
   engine.applicationQuit();
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (!o.reportFile.empty() && !writeReport(engine, o.reportFile, frames, engine.time().time, wall)) {
     return refuse(kExitFailed, "cannot write the report " + o.reportFile);
   }
+  if (recordFailed) return refuse(kExitFailed, "cannot write the recording " + o.recordFile);
   return shotFailed ? 1 : 0;
 }
 

@@ -22,6 +22,9 @@ std::string usageText() {
          "  --seed N               seed the random source, so a run repeats frame by frame\n"
          "  --input FILE           scripted input (timed touches, taps on named buttons, keys, back,\n"
          "                         tilt, pause, resume)\n"
+         "  --record FILE          write the run (seed, set-up, every input) to FILE as it is played\n"
+         "  --replay FILE          ride a recorded run again, headless or in a window; it plays in a\n"
+         "                         data folder of its own, so nothing it earns is kept\n"
          "  --data-dir DIR         where preferences and the inventory live\n"
          "  --content DIR          game data folder (default: the one built in)\n"
          "  --report FILE          write a JSON report of the run when the program ends\n"
@@ -113,6 +116,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--input") {
       if (!value(v) || v.empty()) return fail("--input needs a file");
       o.inputFile = v;
+    } else if (a == "--record") {
+      if (!value(v) || v.empty()) return fail("--record needs a file");
+      o.recordFile = v;
+    } else if (a == "--replay") {
+      if (!value(v) || v.empty()) return fail("--replay needs a recorded run's file");
+      o.replayFile = v;
     } else if (a == "--data-dir") {
       if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
       o.dataDir = v;
@@ -148,6 +157,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, Options& o) {
     } else {
       return fail("unknown option '" + a + "'");
     }
+  }
+  if (!o.replayFile.empty()) {
+    // A replay starts from what the recording holds; anything else would ride a different run.
+    const std::pair<bool, const char*> taken[] = {
+        {!o.recordFile.empty(), "--record"}, {!o.inputFile.empty(), "--input"},   {o.seed.has_value(), "--seed"},
+        {o.mode.has_value(), "--mode"},      {o.level.has_value(), "--level"},    {o.night, "--night"},
+        {o.autopilot, "--autopilot"},        {!o.scene.empty(), "--scene"},       {o.seconds.has_value(), "--seconds"},
+        {!o.dataDir.empty(), "--data-dir"},  {!o.keyBinds.empty(), "--bind"},     {!o.padBinds.empty(), "--bind-pad"},
+        {!o.openedFromNotification.empty(), "--opened-from-notification"}};
+    for (const auto& [given, name] : taken)
+      if (given) return fail(std::string("--replay takes the seed, set-up and input from the recording; drop ") + name);
   }
   return {};
 }

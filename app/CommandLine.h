@@ -16,6 +16,8 @@ struct Options {
   std::optional<double> seconds;
   std::optional<unsigned long long> seed;
   std::string inputFile;
+  std::string recordFile;  // write the run's seed, set-up and input here
+  std::string replayFile;  // ride a recorded run again
   std::string dataDir;
   std::string reportFile;
   std::string contentDir;

@@ -89,6 +89,18 @@ void Configuration::loadData() {
   _soundEnabled = p.getInt(kSound, 1) == 1;
   _musicEnabled = p.getInt(kMusic, 1) == 1;
   _musicIngameEnabled = p.getInt(kMusicInGame, 0) == 1;
+  _colourBlindSafe = p.getInt(kColourBlindSafe, 0) == 1;
+  _ghost = p.getInt(kGhost, 0) == 1;
+}
+
+void Configuration::setGhost(bool on) {
+  _ghost = on;
+  prefs().setInt(kGhost, on ? 1 : 0);
+}
+
+void Configuration::setColourBlindSafe(bool on) {
+  _colourBlindSafe = on;
+  prefs().setInt(kColourBlindSafe, on ? 1 : 0);
 }
 
 void Configuration::resetGame() {

@@ -81,6 +81,16 @@ class Configuration {
   bool getMusicInGame() const;
   bool getMusic() const { return getMusicInGame(); }
 
+  // The screens' colour-blind-safe palette (the options screen's switch), stored.
+  bool getColourBlindSafe() const { return _colourBlindSafe; }
+  void setColourBlindSafe(bool on);
+  void changeColourBlindSafe() { setColourBlindSafe(!_colourBlindSafe); }
+
+  // The ghost of the mode's best run on the road (the options screen's switch), stored.
+  bool getGhost() const { return _ghost; }
+  void setGhost(bool on);
+  void changeGhost() { setGhost(!_ghost); }
+
   bool getNightMode() const { return _nightMode; }
   void setNightMode(bool pMode) { _nightMode = pMode; }
 
@@ -135,6 +145,8 @@ class Configuration {
   static constexpr const char* kReturning = "returning";
   static constexpr const char* kIndexPlayerSelection = "IndexPlayerSelection";
   static constexpr const char* kPlayerConductorColor = "PlayerConductorColor_";
+  static constexpr const char* kColourBlindSafe = "ColourBlindSafe";
+  static constexpr const char* kGhost = "Ghost";
 
   // The highest tournament level.
   static constexpr int kMaxLevelTournament = 28;
@@ -168,6 +180,8 @@ class Configuration {
   bool _musicEnabled = true;
   bool _musicIngameEnabled = false;
   bool _nightMode = false;
+  bool _colourBlindSafe = false;
+  bool _ghost = false;
   DateTime _InitGameTime;
   mutable std::unique_ptr<Prefs> _fallback;  // used while no engine is alive
 };

@@ -20,6 +20,7 @@ inline constexpr const char* kRoads = "Roads";
 inline constexpr const char* kVdAds = "VdAds";
 inline constexpr const char* kFps = "FPS";
 inline constexpr const char* kDistanceToCheckBar = "DistanceToCheckBar";
+inline constexpr const char* kGhostGap = "GhostGap";
 inline constexpr const char* kGarageNew = "garage new";
 inline constexpr const char* kMain = "Main";
 inline constexpr const char* kShowroomCamera = "Camera";

@@ -365,6 +365,7 @@ void Engine::loadSceneNow(const std::string& name) {
 void Engine::post(std::function<void()> f) { posted_.push_back(std::move(f)); }
 
 void Engine::setApplicationPaused(bool paused) {
+  if (InputObserver* o = input_.observer()) o->paused(paused);
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
@@ -400,6 +401,7 @@ void Engine::runLifecycle(int phase, void (Component::*fn)()) {
 
 void Engine::frame(float realDt) {
   if (realDt < 0) realDt = 0;
+  if (InputObserver* o = input_.observer()) o->frameStarts(realDt);
   time_.unscaledDeltaTime = realDt;
   time_.deltaTime = std::min(realDt, time_.maximumDeltaTime) * time_.timeScale;
   time_.time += time_.deltaTime;

@@ -43,6 +43,7 @@ void HeadlessHost::resetToDefaults() {
 void HeadlessHost::step(float dt) {
   engine_.input().beginFrame();
   if (script_) applyScript(*script_, cursor_, now_, engine_, this);
+  if (cursor_.frameTime) dt = *cursor_.frameTime;  // a replay's recorded frame times
   engine_.frame(dt);
   now_ += dt;
 }
@@ -50,7 +51,7 @@ void HeadlessHost::step(float dt) {
 long HeadlessHost::run(const HeadlessOptions& opt, const std::function<void()>& afterFrame) {
   script_ = opt.script;
   long frames = 0;
-  long total = long(opt.seconds / opt.frameTime + 0.5);
+  long total = opt.frames > 0 ? opt.frames : long(opt.seconds / opt.frameTime + 0.5);
   while (frames < total && !engine_.quitRequested()) {
     step(opt.frameTime);
     ++frames;

@@ -15,6 +15,7 @@ class Engine;
 struct HeadlessOptions {
   float frameTime = 1.f / 60.f;
   double seconds = 10;  // real (host) seconds to run
+  long frames = 0;      // above 0: run this many frames instead (a replay runs the recorded ones)
   const InputScript* script = nullptr;
 };
 

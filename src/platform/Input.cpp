@@ -18,11 +18,38 @@ void Input::beginFrame() {
   prevControls_ = controls_;
   keyName_.clear();
   padName_.clear();
-  for (const Touch& t : queued_) touchEvent(t.fingerId, t.phase, t.position);
+  // The game's own touches (a key pressing a screen button) come again from the key on a replay.
+  for (const Touch& t : queued_) applyTouch(t.fingerId, t.phase, t.position);
   queued_.clear();
 }
 
 void Input::touchEvent(int fingerId, TouchPhase phase, Vec2 pos) {
+  if (observer_) observer_->touch(fingerId, phase, pos);
+  applyTouch(fingerId, phase, pos);
+}
+
+void Input::setAcceleration(Vec3 a) {
+  if (observer_ && !(a.x == acceleration_.x && a.y == acceleration_.y && a.z == acceleration_.z)) observer_->tilt(a);
+  acceleration_ = a;
+}
+
+void Input::pressBack() {
+  if (observer_) observer_->back();
+  backDown_ = true;
+}
+
+void Input::setControl(Control c, bool down) {
+  if (observer_ && controls_[size_t(c)] != down) observer_->control(c, down);
+  controls_[size_t(c)] = down;
+}
+
+void Input::setScreenSize(float w, float h) {
+  if (observer_ && (w != screenW_ || h != screenH_)) observer_->screen(w, h);
+  screenW_ = w;
+  screenH_ = h;
+}
+
+void Input::applyTouch(int fingerId, TouchPhase phase, Vec2 pos) {
   for (auto& t : touches_) {
     if (t.fingerId != fingerId) continue;
     t.deltaPosition = pos - t.position;

@@ -39,6 +39,22 @@ class KeyBindings {
   virtual void resetToDefaults() = 0;
 };
 
+// Sees every input the hosts (real devices, scripts) give the engine, in the order given, and
+// when the application is sent to the background: what a recorded run is made of. Changes only:
+// a control set to the state it already has, or the same tilt again, is not reported.
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void touch(int fingerId, TouchPhase phase, Vec2 pos) = 0;
+  virtual void back() = 0;
+  virtual void tilt(Vec3 a) = 0;
+  virtual void control(Control c, bool down) = 0;
+  virtual void screen(float w, float h) = 0;
+  virtual void paused(bool paused) = 0;
+  // The engine starts a frame of `realDt` seconds with what was given since the last one.
+  virtual void frameStarts(float realDt) = 0;
+};
+
 class Input {
  public:
   // Read by game code.
@@ -66,19 +82,23 @@ class Input {
   // A touch that the game itself makes (a keyboard press of a screen button), delivered when the
   // next frame begins, so every screen sees it in the same frame, as a finger's.
   void queueTouch(int fingerId, TouchPhase phase, Vec2 pos);
-  void setAcceleration(Vec3 a) { acceleration_ = a; }
-  void pressBack() { backDown_ = true; }
-  void setControl(Control c, bool down) { controls_[size_t(c)] = down; }
-  void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
+  void setAcceleration(Vec3 a);
+  void pressBack();
+  void setControl(Control c, bool down);
+  void setScreenSize(float w, float h);
   void setKeyPressed(std::string name) { keyName_ = std::move(name); }
   void setPadPressed(std::string name) { padName_ = std::move(name); }
   void setBindings(KeyBindings* b) { bindings_ = b; }
+  // The recorder of a recorded run, or null.
+  void setObserver(InputObserver* o) { observer_ = o; }
+  InputObserver* observer() const { return observer_; }
   void clear();
   // Takes this frame's input away from the game (something covers it): touches, the back key
   // and key names go, and held controls count as already held, so they press nothing later.
   void swallow();
 
  private:
+  void applyTouch(int fingerId, TouchPhase phase, Vec2 pos);
   std::vector<Touch> touches_;
   std::vector<Touch> queued_;
   Vec3 acceleration_{0, 0, -1};  // lying flat
@@ -88,6 +108,7 @@ class Input {
   float screenW_ = 1280, screenH_ = 720;
   std::string keyName_, padName_;
   KeyBindings* bindings_ = nullptr;
+  InputObserver* observer_ = nullptr;
 };
 
 }  // namespace sk

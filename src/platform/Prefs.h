@@ -43,8 +43,11 @@ class Prefs {
   void deleteKey(const std::string& key);
   void deleteAll();
 
- private:
   using Value = std::variant<int, float, std::string>;
+  // Every key with its value (what a recorded run starts from).
+  const std::map<std::string, Value>& all() const { return values_; }
+
+ private:
   void store(const std::string& key, const Value& v);
   bool connect();
   int loadAll(std::map<std::string, Value>& out);

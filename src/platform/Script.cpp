@@ -11,22 +11,23 @@
 namespace sk {
 
 namespace {
+constexpr const char* kPhaseNames[] = {"began", "moved", "stationary", "ended", "canceled"};
+constexpr const char* kControlNames[] = {"accelerate", "brake",   "left",     "right",    "nitro",
+                                         "horn",       "pause",   "camera",   "back",     "menuup",
+                                         "menudown",   "menuleft", "menuright", "confirm", "cancel"};
+static_assert(std::size(kControlNames) == size_t(Control::Count));
+
 bool parsePhase(const std::string& s, TouchPhase& p) {
-  static const char* names[] = {"began", "moved", "stationary", "ended", "canceled"};
-  for (int i = 0; i < 5; ++i)
-    if (s == names[i]) {
+  for (int i = 0; i < int(std::size(kPhaseNames)); ++i)
+    if (s == kPhaseNames[i]) {
       p = TouchPhase(i);
       return true;
     }
   return false;
 }
 bool parseControl(const std::string& s, Control& c) {
-  static const char* names[] = {"accelerate", "brake",  "left",     "right",    "nitro",     "horn",
-                                "pause",      "camera", "back",     "menuup",   "menudown",  "menuleft",
-                                "menuright",  "confirm", "cancel"};
-  static_assert(std::size(names) == size_t(Control::Count));
   for (int i = 0; i < int(Control::Count); ++i)
-    if (s == names[i]) {
+    if (s == kControlNames[i]) {
       c = Control(i);
       return true;
     }
@@ -38,6 +39,9 @@ struct Locator {
   TapLocator fn;
 };
 }  // namespace
+
+const char* scriptPhaseName(TouchPhase p) { return kPhaseNames[size_t(p)]; }
+const char* scriptControlName(Control c) { return kControlNames[size_t(c)]; }
 
 void setTapLocator(Engine& e, TapLocator locator) { e.local<Locator>().fn = std::move(locator); }
 
@@ -105,6 +109,14 @@ bool InputScript::parse(const std::string& text, std::string& error) {
     } else if (kind == "tap") {
       ev.kind = ScriptEvent::Kind::Tap;
       ok = bool(ls >> ev.name);
+    } else if (kind == "frame") {
+      ev.kind = ScriptEvent::Kind::Frame;
+      // Longer frames than this are not real frames (the hosts cap theirs well below it).
+      ok = bool(ls >> ev.v.x) && finite(ev.v.x) && ev.v.x > 0 && ev.v.x <= 1;
+    } else if (kind == "screen") {
+      ev.kind = ScriptEvent::Kind::Screen;
+      ok = bool(ls >> ev.v.x >> ev.v.y) && finite(ev.v.x) && finite(ev.v.y) && ev.v.x >= 1 && ev.v.y >= 1 &&
+           ev.v.x <= 65536 && ev.v.y <= 65536;
     } else if (kind == "pause") {
       ev.kind = ScriptEvent::Kind::Pause;
     } else if (kind == "resume") {
@@ -138,6 +150,8 @@ void applyScript(const InputScript& s, ScriptCursor& c, double now, Engine& e, S
       case ScriptEvent::Kind::Control: e.input().setControl(ev.control, ev.down); break;
       case ScriptEvent::Kind::Pause: e.setApplicationPaused(true); break;
       case ScriptEvent::Kind::Resume: e.setApplicationPaused(false); break;
+      case ScriptEvent::Kind::Frame: c.frameTime = ev.v.x; break;
+      case ScriptEvent::Kind::Screen: e.input().setScreenSize(ev.v.x, ev.v.y); break;
       case ScriptEvent::Kind::Key:
         if (keys) keys->key(ev.key, ev.name, ev.down);
         else log::warning("input script: this host takes no keys; '" + ev.name + "' ignored");

@@ -12,6 +12,9 @@
 //   5.0   resume                     and comes back
 //   6.0   tap    btn_play            press over the centre of the named on-screen object as the
 //                                    screens' camera sees it, released a frame later
+//   7.0   frame  0.0166666675        the host's frame time from this frame on (a recorded run
+//                                    replays the frame times it was played with)
+//   8.0   screen 1280 720            the screen's size in pixels, as the touches' positions see it
 //
 // A key and a control event on the same control override each other (the last one holds).
 #pragma once
@@ -28,12 +31,12 @@ namespace sk {
 class Engine;
 
 struct ScriptEvent {
-  enum class Kind { Touch, Back, Tilt, Control, Pause, Resume, Key, Tap };
+  enum class Kind { Touch, Back, Tilt, Control, Pause, Resume, Key, Tap, Frame, Screen };
   double time = 0;
   Kind kind = Kind::Back;
   int finger = 0;
   TouchPhase phase = TouchPhase::Began;
-  Vec3 v;  // touch position (x, y) or tilt vector
+  Vec3 v;  // touch position (x, y), tilt vector, screen size (x, y), frame time (x)
   Control control = Control::Accelerate;
   bool down = false;
   int32_t key = 0;   // the key's code
@@ -45,6 +48,10 @@ struct InputScript {
   // Parses the text; on a bad line returns false with "line N: what" in `error`.
   bool parse(const std::string& text, std::string& error);
 };
+
+// The names a script gives touch phases and controls.
+const char* scriptPhaseName(TouchPhase p);
+const char* scriptControlName(Control c);
 
 // Where a script's keys go: each host turns them into its controls as its own keys are.
 class ScriptKeys {
@@ -67,6 +74,7 @@ struct ScriptCursor {
   };
   std::vector<Release> releases;  // taps to lift at the next call
   int nextTapFinger = 0;
+  std::optional<float> frameTime;  // set by a "frame" event: the host runs its frames this long
 };
 
 // Finger ids of scripted taps (well clear of real fingers and the mouse).

@@ -31,6 +31,8 @@ void GuiInGameOptions::describe(Fields<GuiInGameOptions>& f) {
       .field("_btn_input2", &GuiInGameOptions::_btn_input2)
       .field("_btn_input3", &GuiInGameOptions::_btn_input3)
       .field("_btn_sound", &GuiInGameOptions::_btn_sound)
+      .field("_btn_colourBlind", &GuiInGameOptions::_btn_colourBlind)
+      .field("_btn_ghost", &GuiInGameOptions::_btn_ghost)
       .field("_btn_music", &GuiInGameOptions::_btn_music)
       .field("_btn_menuMusic", &GuiInGameOptions::_btn_menuMusic)
       .field("_popup_consent", &GuiInGameOptions::_popup_consent)
@@ -86,6 +88,8 @@ void GuiInGameOptions::awake() {
   // 1.
   mark(_btn_music, cfg.getMusicInGame());
   mark(_btn_sound, cfg.getSound());
+  mark(_btn_colourBlind, cfg.getColourBlindSafe());
+  mark(_btn_ghost, cfg.getGhost());
   // 2.
   game = engine().find(names::kGame);
   _inGame = bool(game);
@@ -117,6 +121,8 @@ void GuiInGameOptions::awake() {
   onButton("btn_inputmode2", [this] { setInputMode(M::turnTouchButton, M::accelerateTouchButton); });
   onButton("btn_inputmode3", [this] { setInputMode(M::turnTouchArea, M::accelerateAutomatic); });
   onButton("btn_sound", [this] { changeSound(); });
+  onButton("btn_colourblind", [this] { changeColourBlind(); });
+  onButton("btn_ghost", [this] { changeGhost(); });
   onButton("btn_music", [this] {
     // Both stored music keys flip together.
     changeMusic();
@@ -172,6 +178,20 @@ void GuiInGameOptions::setMainMenuOptions(bool pValue) {
 void GuiInGameOptions::setMusicVolume(bool on) {
   if (GameObject* m = engine().find(names::kMusicSource))
     if (auto* src = m->getComponent<AudioSource>()) src->volume = on ? 1.f : 0.f;
+}
+
+// The screens follow at once (their PaletteColour parts watch the setting).
+void GuiInGameOptions::changeColourBlind() {
+  Configuration& cfg = Configuration::Instance();
+  cfg.changeColourBlindSafe();
+  mark(_btn_colourBlind, cfg.getColourBlindSafe());
+  mark(_btn_ghost, cfg.getGhost());
+}
+
+void GuiInGameOptions::changeGhost() {
+  Configuration& cfg = Configuration::Instance();
+  cfg.changeGhost();
+  mark(_btn_ghost, cfg.getGhost());
 }
 
 void GuiInGameOptions::changeSound() {

@@ -35,6 +35,8 @@ class GuiInGameOptions : public TouchScreen, public IVDListener {
   Handle<GameObject> _btn_input2;  // on-screen buttons
   Handle<GameObject> _btn_input3;  // touch areas
   Handle<GameObject> _btn_sound;
+  Handle<GameObject> _btn_colourBlind;  // the colour-blind-safe palette switch
+  Handle<GameObject> _btn_ghost;        // the best run's ghost switch
   Handle<GameObject> _btn_music;
   Handle<GameObject> _btn_menuMusic;
   Handle<GameObject> _popup_consent;
@@ -64,6 +66,8 @@ class GuiInGameOptions : public TouchScreen, public IVDListener {
   void loadBtn_modes();
   void setMainMenuOptions(bool pValue);
   void changeSound();
+  void changeColourBlind();
+  void changeGhost();
   void changeMusic();
   void changeMenuMusic();
   void mainMenu();

@@ -1,6 +1,7 @@
 #include "run/LabelsHud.h"
 
 #include "core/Names.h"
+#include "core/Palette.h"
 #include "ui/NumberFormat.h"
 #include "platform/Engine.h"
 #include "platform/render/TextMesh.h"
@@ -104,12 +105,13 @@ void LabelsHud::showBarOvertakes() {
 }
 
 void LabelsHud::timerColour(float secondsLeft) {
-  Color c;
-  if (secondsLeft <= kTimerRed) c = {1, 0.15f, 0.1f, 1};
-  else if (secondsLeft <= kTimerYellow) c = {1, 0.85f, 0.1f, 1};
-  else return;  // stays as it was, so a lifted clock keeps its warning colour
+  // Above the warning line the clock stays as it was, so a lifted clock keeps its warning colour.
+  if (secondsLeft <= kTimerRed) _clockRole = kClockDanger;
+  else if (secondsLeft <= kTimerYellow) _clockRole = kClockWarning;
+  // Set every frame from the palette, so switching palettes recolours a warning at once.
+  Color c = paletteColour(engine(), _clockRole);
   for (auto* h : {&LabelTimer, &TituloLabelTimer, &UnidadLabelTimer})
-    if (TextMesh* t = h->get()) t->color = c;
+    if (TextMesh* t = h->get()) t->color = {c.r, c.g, c.b, t->color.a};
 }
 
 void LabelsHud::lateUpdate() {

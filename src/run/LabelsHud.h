@@ -23,6 +23,10 @@ class LabelsHud : public Component {
  public:
   static constexpr float kCheckpointBarLength = 2000;
   static constexpr float kTimerRed = 10, kTimerYellow = 20;  // seconds left
+  // The clock's palette roles (content/settings/palette.json).
+  static constexpr const char* kClockNormal = "clock.normal";
+  static constexpr const char* kClockWarning = "clock.warning";
+  static constexpr const char* kClockDanger = "clock.danger";
 
   Handle<LevelBarNitro> LabelNitro;
   Handle<TextMesh> LabelSpeed;
@@ -77,6 +81,7 @@ class LabelsHud : public Component {
   bool race() const;
   void setText(const Handle<TextMesh>& label, const std::string& text);
   void timerColour(float secondsLeft);
+  const char* _clockRole = kClockNormal;
 };
 
 }  // namespace sk

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "App.h"
+#include "RunWindow.h"
 #include "CommandLine.h"
 #include "platform/Report.h"
 #include "platform/render/RenderTestUtil.h"
@@ -47,38 +48,9 @@ double meanBrightness(const Image& img, int x0, int y0, int x1, int y1) {
   return n ? sum / n : 0;
 }
 
-class RunFrame : public ::testing::Test {
+class RunFrame : public RunWindow {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    device::resetServices();
-    Configuration::Reset();
-    dir = std::filesystem::temp_directory_path() / ("sk_render_run_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine = std::make_unique<Engine>();
-    installPhysics(*engine);
-    engine->setDataDir(dir.string());
-    engine->prefs().setInt(Configuration::kTutorialShow, 1);
-    host = std::make_unique<WindowHost>(*engine);
-    WindowOptions o;
-    o.width = width;
-    o.height = height;
-    o.hidden = true;
-    o.vsync = false;
-    std::string err;
-    if (!host->open(o, err)) {
-      host.reset();
-      GTEST_SKIP() << "no GL context here: " << err;
-    }
-  }
-  void TearDown() override {
-    host.reset();
-    engine.reset();
-    Configuration::Reset();
-    device::resetServices();
-    std::filesystem::remove_all(dir);
-  }
+  RunFrame() : RunWindow(640, 360) {}
 
   // Loads the scene, rides through the countdown and `rideSeconds` with the throttle held,
   // drawing nothing until the end.
@@ -124,10 +96,6 @@ class RunFrame : public ::testing::Test {
     return {int(s.x) - w, int(s.y) - 16, int(s.x) + w, int(s.y) + 16};
   }
 
-  int width = 640, height = 360;
-  std::filesystem::path dir;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<WindowHost> host;
   Game* game = nullptr;
 };
 

@@ -555,6 +555,28 @@ TEST(OptionsScreen, InTheOptionsTheRunButtonsHideAndTheControlsScreenIsThere) {
   EXPECT_TRUE(w.untilScene("SceneControls", 1));
 }
 
+// The switches show what is stored, and the colour-blind one is stored and followed at once.
+TEST(OptionsScreen, TheSwitchesShowTheirStateAndTheColourBlindPaletteIsStored) {
+  FrontWorld w("SceneOptions");
+  w.frames(2);
+  auto icon = [&](const char* button) {
+    return w.engine->find(button)->transform().find("Icon")->gameObject().getComponent<SpriteRenderer>()->texture;
+  };
+  EXPECT_EQ(icon("btn_colourblind"), "gui/eye_off.png");
+  EXPECT_EQ(icon("btn_sound"), "gui/speaker.png");
+  ASSERT_TRUE(w.tap("btn_colourblind"));
+  ASSERT_TRUE(w.tap("btn_sound"));
+  w.frame();
+  EXPECT_EQ(w.engine->prefs().getInt(Configuration::kColourBlindSafe, -1), 1);
+  EXPECT_TRUE(Configuration::Instance().getColourBlindSafe());
+  EXPECT_EQ(icon("btn_colourblind"), "gui/eye.png");
+  EXPECT_EQ(icon("btn_sound"), "gui/speaker_off.png");
+  ASSERT_TRUE(w.tap("btn_colourblind"));
+  w.frame();
+  EXPECT_EQ(w.engine->prefs().getInt(Configuration::kColourBlindSafe, -1), 0);
+  EXPECT_EQ(icon("btn_colourblind"), "gui/eye_off.png");
+}
+
 // ---- the showroom ----
 
 TEST(Showroom, TheChosenMotorcycleStandsWithItsRiderAndItsDisplayRiderStepsDown) {

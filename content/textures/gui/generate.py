@@ -106,6 +106,15 @@ def arrow(x, y):
     return polygon(x, y, [(-0.45, 0.6), (0.6, 0.0), (-0.45, -0.6)])
 
 
+def stop(x, y):
+    # The brake's shape in the colour-blind-safe palette: an octagon, unlike the accelerator's
+    # triangle, so the two pedals differ without their colours.
+    k = 0.62
+    pts = [(k * math.cos(math.pi / 8 + i * math.pi / 4) / math.cos(math.pi / 8),
+            k * math.sin(math.pi / 8 + i * math.pi / 4) / math.cos(math.pi / 8)) for i in range(8)]
+    return polygon(x, y, pts)
+
+
 def bars(x, y):
     return abs(y) < 0.55 and (0.12 < abs(x) < 0.42)
 
@@ -348,6 +357,23 @@ def road_twoway(x, y):
     return (1.0, 1.0) if up or down else ((0.35, 1.0) if road else (1.0, 0.0))
 
 
+def eye(x, y):
+    # The colour-blind-safe palette's switch: an eye, its pupil split in two halves.
+    lids = abs(y) < 0.5 * (1 - (x / 0.8) ** 2) if abs(x) < 0.8 else False
+    outline = lids and not (abs(y) < 0.5 * (1 - (x / 0.8) ** 2) - 0.09)
+    iris = circle(x, y, 0.27)
+    pupil_cut = abs(x) < 0.03
+    return (outline or iris) and not pupil_cut
+
+
+def ghost(x, y):
+    # The best run's ghost switch: a sheet with a wavy hem and two eyes.
+    head = circle(x, y, 0.5, 0, 0.15)
+    body = abs(x) < 0.5 and -0.6 + 0.1 * math.cos(x * 12) < y < 0.15
+    eyes = circle(x, y, 0.1, -0.18, 0.2) or circle(x, y, 0.1, 0.18, 0.2)
+    return (head or body) and not eyes
+
+
 def struck(shape):
     # The "off" picture of a switch: the shape with a slash through it, cut clear around it.
     def test(x, y):
@@ -427,6 +453,7 @@ def main():
     render("disc.png", (128, 128), disc)
     render("arrow.png", (96, 96), solid(arrow))
     render("pause.png", (96, 96), solid(bars))
+    render("stop.png", (96, 96), solid(stop))
     render("nitro.png", (96, 96), solid(bolt))
     render("horn.png", (96, 96), solid(horn))
     render("camera.png", (96, 96), solid(camera))
@@ -466,6 +493,10 @@ def main():
     render("twoway.png", (96, 96), road_twoway)
     render("speaker_off.png", (96, 96), solid(struck(speaker)))
     render("note_off.png", (96, 96), solid(struck(note)))
+    render("eye.png", (96, 96), solid(eye))
+    render("ghost.png", (96, 96), solid(ghost))
+    render("ghost_off.png", (96, 96), solid(struck(ghost)))
+    render("eye_off.png", (96, 96), solid(struck(eye)))
     render("sun.png", (96, 96), solid(sun))
     render("moon.png", (96, 96), solid(moon))
     render("background.png", (320, 180), make_background())

@@ -162,7 +162,7 @@ void WindowHost::updateSizes() {
     drawH_ = wh;
   }
   if (renderer_) renderer_->setViewport(drawW_, drawH_);
-  if (input_) input_->setSizes(drawW_, drawH_, ww, wh);
+  if (input_ && !replay_) input_->setSizes(drawW_, drawH_, ww, wh);
 }
 
 void WindowHost::toggleFullscreen() {
@@ -195,14 +195,19 @@ bool WindowHost::pumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED) updateSizes();
-        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) e_.setApplicationPaused(true);
-        if (ev.window.event == SDL_WINDOWEVENT_RESTORED) e_.setApplicationPaused(false);
+        // A replay pauses where the recording did, not when its window is put away.
+        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !replay_) e_.setApplicationPaused(true);
+        if (ev.window.event == SDL_WINDOWEVENT_RESTORED && !replay_) e_.setApplicationPaused(false);
         break;
-      case SDL_APP_WILLENTERBACKGROUND: e_.setApplicationPaused(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: e_.setApplicationPaused(false); break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        if (!replay_) e_.setApplicationPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (!replay_) e_.setApplicationPaused(false);
+        break;
       default: break;
     }
-    input_->handle(ev);
+    if (!replay_) input_->handle(ev);
   }
   return open;
 }
@@ -219,9 +224,10 @@ void WindowHost::key(int32_t code, const std::string&, bool down) {
 
 bool WindowHost::step(float dt, Image* capture, const std::string& screenshotPath) {
   if (!window_) return false;
-  input_->beginFrame();
+  if (replay_) e_.input().beginFrame();
+  else input_->beginFrame();
   bool open = pumpEvents();
-  input_->endFrame(dt);
+  if (!replay_) input_->endFrame(dt);
   if (script_) {
     Input& in = e_.input();
     bool before[size_t(Control::Count)];
@@ -229,6 +235,7 @@ bool WindowHost::step(float dt, Image* capture, const std::string& screenshotPat
     applyScript(*script_, cursor_, now_, e_, this);
     for (int c = 0; c < int(Control::Count); ++c)
       if (in.control(Control(c)) != before[c]) input_->setScripted(Control(c), in.control(Control(c)));
+    if (cursor_.frameTime) dt = *cursor_.frameTime;
   }
   e_.frame(dt);
   now_ += dt;
@@ -251,6 +258,7 @@ bool WindowHost::step(float dt, Image* capture, const std::string& screenshotPat
 long WindowHost::run(const WindowRunOptions& o) {
   script_ = o.script;
   cursor_ = {};
+  replay_ = o.replay;
   long frames = 0;
   auto last = std::chrono::steady_clock::now();
   double elapsed = 0;
@@ -259,7 +267,7 @@ long WindowHost::run(const WindowRunOptions& o) {
   std::vector<float> frameMs;
   if (report::enabled(e_)) frameMs.reserve(size_t(std::max(o.seconds, 1.0) * 120));
   while (open && !e_.quitRequested()) {
-    bool lastFrame = o.seconds > 0 && elapsed + dt >= o.seconds;
+    bool lastFrame = o.frames > 0 ? frames + 1 >= o.frames : o.seconds > 0 && elapsed + dt >= o.seconds;
     open = step(dt, nullptr, lastFrame ? o.screenshotPath : std::string());
     if (frames == 0 && report::enabled(e_)) report::set(e_, "start_to_first_frame_s", secondsSinceProcessStart());
     ++frames;

@@ -30,6 +30,10 @@ struct WindowRunOptions {
   double seconds = 0;            // 0: until the window closes or the game quits
   std::string screenshotPath;    // written from the last frame when the run ends
   const InputScript* script = nullptr;
+  // A replay: the script is the only input (the player's keys, mouse and pads are not read), its
+  // frame times are the ones used, and the run ends after `frames` frames.
+  bool replay = false;
+  long frames = 0;
 };
 
 class WindowHost : public ScriptKeys {
@@ -87,6 +91,7 @@ class WindowHost : public ScriptKeys {
   bool gles_ = true;
   bool sdlInit_ = false;
   bool wantScreenshot_ = false;
+  bool replay_ = false;
   int drawW_ = 0, drawH_ = 0;
   const InputScript* script_ = nullptr;
   ScriptCursor cursor_;
