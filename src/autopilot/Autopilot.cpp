@@ -512,10 +512,18 @@ Autopilot::Touch Autopilot::touch(const Rider& r, const Rider& last, int k) cons
   const Place* at = track_.data() + size_t(k) * obstacles_.size();
   const Place* was = at - obstacles_.size();
   Touch worst;
+  const float margin = std::max(kTouchMargin, clearance_);
   for (size_t j = nearFrom_[size_t(k)]; j < nearFrom_[size_t(k) + 1]; ++j) {
     size_t i = near_[j];
-    const Obstacle& o = obstacles_[i];
     const Place& q = at[i];
+    // Out to the same side beyond every margin at both ends of the step: neither a touch nor a
+    // squeeze, whatever else (most of what is near is in another lane).
+    {
+      float reach = (q.halfWidth + kRiderHalfWidth) + margin;
+      float across = q.x - r.x, acrossWas = was[i].x - last.x;
+      if ((across >= reach && acrossWas >= reach) || (-across >= reach && -acrossWas >= reach)) continue;
+    }
+    const Obstacle& o = obstacles_[i];
     float dx = std::fabs(q.x - r.x), ahead = q.zMin - r.front;
     float closing = std::max(r.speed - q.speed, 0.f);
     bool alongside = r.front - kRiderLength < q.zMax + 1.f;
