@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../tests/CountedAllocations.h"
+#include "RidingScene.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotInstaller.h"
 #include "core/Configuration.h"
@@ -42,46 +43,11 @@
 
 namespace {
 
-constexpr float kFrame = 0.02f;
+using bench::kFrame;
 
 // One riding scene shared by the benchmarks, ridden until the run is in play with traffic about.
-struct Ride {
-  sk::Engine engine;
-  sk::BulletPhysics* physics = nullptr;
-
-  Ride() {
-    sk::log::setQuiet(true);
-    auto dir = std::filesystem::temp_directory_path() / "skarnorid-bench";
-    std::filesystem::create_directories(dir);
-    engine.setDataDir(dir.string());
-    physics = &sk::installPhysics(engine);
-    physics->setSleepingAllowed(false);  // sleeping would make the step cheaper by chance
-    engine.random().seed(7);
-    sk::Configuration& cfg = sk::Configuration::Instance();
-    cfg.setGameMode(sk::eGameMode::OneWay);
-    cfg.setTutorialShowed();
-    sk::AutopilotInstaller::install(engine);
-    engine.loadSceneNow("SceneInGame");
-    // Countdown, then a few seconds of riding so the pool is out on the road.
-    for (int i = 0; i < int(10 / kFrame); ++i) engine.frame(kFrame);
-  }
-
-  // Keeps the run going: tops up the clock and, after a crash or the end, starts a new run and
-  // rides through its countdown. Called with the timer paused.
-  void keepRiding() {
-    sk::Game* g = sk::Game::instance();
-    if (!g) return;
-    if (g->getGameState() != sk::eGameState::play) {
-      g->init();
-      for (int i = 0; i < int(6 / kFrame); ++i) engine.frame(kFrame);
-    }
-    if (g->getTimer() < 30) g->addTime();
-  }
-
-  bool riding() const {
-    sk::Game* g = sk::Game::instance();
-    return g && g->getGameState() == sk::eGameState::play;
-  }
+struct Ride : bench::RidingScene {
+  Ride() : RidingScene("skarnorid-bench", true) {}
 
   // True when a pooled vehicle went back on the road since the last call.
   bool vehicleTakenFromPool() {

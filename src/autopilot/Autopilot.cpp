@@ -139,6 +139,7 @@ void Autopilot::awake() {
   track_.reserve((steps + 1) * kObstacles);
   near_.reserve((steps + 1) * kObstacles);
   nearFrom_.reserve(steps + 2);
+  path_.reserve(steps);
 }
 
 void Autopilot::place(Obstacle& o, const Bounds& b, Vec3 p) const {
@@ -161,7 +162,16 @@ void Autopilot::survey(Vec3 p, float range, const CarController* opponent) {
   float roadW = lanes_.roadWidth;
   // One sphere as wide as the road swept from just behind the motorcycle.
   float r = roadW * 0.5f + 1.f;
-  Physics::sphereCastAll(Ray{{roadW * 0.5f, 0.5f, p.z - 6.f - r}, Vec3::forward()}, r, hits_, range + 6.f + r);
+  // (Only what can be an obstacle: the road and the scenery are passed over unswept.)
+  static const Physics::Wanted mayBeObstacle = [](const GameObject& owner) {
+    if (owner.compareTag(tags::kIACar) || owner.compareTag(tags::kCow) || owner.name == names::kTransversalCar)
+      return true;
+    const Transform* root = &owner.transform();
+    while (const Transform* up = root->parent()) root = up;
+    return root->gameObject().compareTag(tags::kIACarBlock);
+  };
+  Physics::sphereCastAll(Ray{{roadW * 0.5f, 0.5f, p.z - 6.f - r}, Vec3::forward()}, r, hits_, range + 6.f + r,
+                         kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, mayBeObstacle);
   for (const RaycastHit& h : hits_) {
     if (!h.collider) continue;
     Sighting seen = sight(*h.collider);
@@ -502,10 +512,18 @@ Autopilot::Touch Autopilot::touch(const Rider& r, const Rider& last, int k) cons
   const Place* at = track_.data() + size_t(k) * obstacles_.size();
   const Place* was = at - obstacles_.size();
   Touch worst;
+  const float margin = std::max(kTouchMargin, clearance_);
   for (size_t j = nearFrom_[size_t(k)]; j < nearFrom_[size_t(k) + 1]; ++j) {
     size_t i = near_[j];
-    const Obstacle& o = obstacles_[i];
     const Place& q = at[i];
+    // Out to the same side beyond every margin at both ends of the step: neither a touch nor a
+    // squeeze, whatever else (most of what is near is in another lane).
+    {
+      float reach = (q.halfWidth + kRiderHalfWidth) + margin;
+      float across = q.x - r.x, acrossWas = was[i].x - last.x;
+      if ((across >= reach && acrossWas >= reach) || (-across >= reach && -acrossWas >= reach)) continue;
+    }
+    const Obstacle& o = obstacles_[i];
     float dx = std::fabs(q.x - r.x), ahead = q.zMin - r.front;
     float closing = std::max(r.speed - q.speed, 0.f);
     bool alongside = r.front - kRiderLength < q.zMax + 1.f;
@@ -546,7 +564,55 @@ Autopilot::Touch Autopilot::touch(const Rider& r, const Rider& last, int k) cons
   return worst;
 }
 
-Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, float decel, float ownSide) const {
+void Autopilot::steerStep(Rider& r, float laneX, float handling) const {
+  const float h = planStep;
+  float input = steerInput(r.x, r.vx, laneX, lanes_);
+  r.vx = drive::limitSideways(drive::steer(r.vx, r.x, input, handling, h), handling);
+  if (r.pushLeft > 0) {
+    // Pushed apart from the opponent: every frame of the push adds its unit of sideways speed
+    // on top of the limit.
+    float limit = drive::sideLimit(handling) + 1.f;
+    r.vx = std::clamp(r.vx + float(r.push) * h / frameDt_, -limit, limit);
+    r.pushLeft -= h;
+  }
+  r.x += r.vx * h;
+}
+
+void Autopilot::speedStep(Rider& r, float vertical, float decel) const {
+  const float h = planStep;
+  if (vertical > 0) r.speed = std::max(r.speed, std::min(r.speed + accel_ * h, topSpeed_));
+  else if (vertical < 0) r.speed = std::max(r.speed - decel * h, 0.f);
+  r.front += r.speed * h;
+}
+
+float Autopilot::progressOf(Rider r, int profileIndex, float decel) const {
+  const float start = r.front;
+  const float h = planStep;
+  const Profile& profile = kProfiles[profileIndex];
+  for (int k = 1, steps = planSteps(); k <= steps; ++k) {
+    float t = float(k) * h;
+    speedStep(r, t - h < profile.switchAt ? profile.first : profile.then, decel);
+  }
+  return r.front - start;
+}
+
+float Autopilot::steerPath(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide,
+                           std::vector<Lateral>& path) const {
+  const float h = planStep;
+  float laneX = firstX, oncoming = 0;
+  path.clear();
+  for (int k = 1, steps = planSteps(); k <= steps; ++k) {
+    float t = float(k) * h;
+    if (t - h >= switchAt) laneX = thenX;
+    steerStep(r, laneX, handling);
+    path.push_back({r.x, r.vx});
+    if (r.x < ownSide) oncoming += h;
+  }
+  return oncoming;
+}
+
+Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, float decel, float ownSide,
+                                   const std::vector<Lateral>* path) const {
   Outcome out;
   const float start = r.front;
   const float h = planStep;
@@ -557,20 +623,13 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
     float t = float(k) * h;
     if (t - h >= plan.switchAt) laneX = plan.then;
     const Rider last = r;
-    float input = steerInput(r.x, r.vx, laneX, lanes_);
-    r.vx = drive::limitSideways(drive::steer(r.vx, r.x, input, handling, h), handling);
-    if (r.pushLeft > 0) {
-      // Pushed apart from the opponent: every frame of the push adds its unit of sideways speed
-      // on top of the limit.
-      float limit = drive::sideLimit(handling) + 1.f;
-      r.vx = std::clamp(r.vx + float(r.push) * h / frameDt_, -limit, limit);
-      r.pushLeft -= h;
+    if (path) {
+      r.x = (*path)[size_t(k - 1)].x;
+      r.vx = (*path)[size_t(k - 1)].vx;
+    } else {
+      steerStep(r, laneX, handling);
     }
-    r.x += r.vx * h;
-    float vertical = t - h < profile.switchAt ? profile.first : profile.then;
-    if (vertical > 0) r.speed = std::max(r.speed, std::min(r.speed + accel_ * h, topSpeed_));
-    else if (vertical < 0) r.speed = std::max(r.speed - decel * h, 0.f);
-    r.front += r.speed * h;
+    speedStep(r, t - h < profile.switchAt ? profile.first : profile.then, decel);
     if (r.x < ownSide) out.oncoming += h;
     Touch touched = touch(r, last, k);
     if (touched.level == 2) {
@@ -678,12 +737,47 @@ void Autopilot::drive(CarController& car) {
   float bestScore = 0;
   int bestLane = target_;
   float bestInput = -1;
-  bool found = false;
+  bool found = false, bestSafe = false;
   bool openRoad = false;  // some lane takes full throttle all the way, with room to spare
+  // With nothing to push the motorcycle (no race opponent, no push under way) a plan's way of
+  // steering and its speed plan play out apart: a safe plan scores at most its speed plan's
+  // road plus its steering's oncoming bonus, less its lane costs. A plan whose most cannot beat
+  // the best safe plan so far is not played: the choice is the same, for less.
+  bool bounded = now.pushLeft <= 0 &&
+                 std::none_of(obstacles_.begin(), obstacles_.end(), [](const Obstacle& o) { return o.opponent; });
+  float progress[kProfileCount];
+  if (bounded)
+    for (int i = 0; i < kProfileCount; ++i) progress[i] = progressOf(now, i, decel);
+  // The oncoming time of the way of steering now being tried, worked out when first needed;
+  // until then, at most the whole plan.
+  float oncoming = 0;
+  bool oncomingKnown = false;
+  float allPlan = 0;  // (summed as play() sums it)
+  for (int k = 0; k < planSteps(); ++k) allPlan += planStep;
   auto consider = [&](int first, int then, float switchAt, int profile) {
     if (!riding && kProfiles[profile].first > -1) return;
+    // (Full throttle is played until some lane shows the road open.)
+    if (bounded && bestSafe && (profile != 0 || openRoad)) {
+      auto most = [&](float inOncoming) {
+        float m = progress[profile] + oncomingBonus * inOncoming -
+                  laneCost * float(std::abs(first - here) + std::abs(then - first));
+        if (first == target_ && then == target_) m += keepLaneBonus;
+        return m;
+      };
+      if (oncomingBonus >= 0 && most(allPlan) <= bestScore) return;
+      if (!oncomingKnown) {
+        oncoming = steerPath(now, centre(first), centre(then), switchAt, handlingForce, ownSide, path_);
+        oncomingKnown = true;
+      }
+      if (most(oncoming) <= bestScore) return;
+    }
+    // (Unpushed, every speed plan steers the same way: worked out once for them all.)
+    if (bounded && !oncomingKnown) {
+      oncoming = steerPath(now, centre(first), centre(then), switchAt, handlingForce, ownSide, path_);
+      oncomingKnown = true;
+    }
     Plan plan{centre(first), centre(then), switchAt, profile};
-    Outcome o = play(now, plan, handlingForce, decel, ownSide);
+    Outcome o = play(now, plan, handlingForce, decel, ownSide, bounded ? &path_ : nullptr);
     if (o.safe && o.squeezed == 0 && profile == 0) openRoad = true;
     float s;
     if (o.safe) {
@@ -701,6 +795,7 @@ void Autopilot::drive(CarController& car) {
     }
     if (!found || s > bestScore) {
       found = true;
+      bestSafe = o.safe;
       bestScore = s;
       bestLane = first;
       bestInput = kProfiles[profile].first;
@@ -708,14 +803,18 @@ void Autopilot::drive(CarController& car) {
   };
   // Head for one lane with every speed plan; or for one lane first and another after a while
   // (round a vehicle, then out of the way of the next) with the main ones.
-  for (int lane = 0; lane < n; ++lane)
+  for (int lane = 0; lane < n; ++lane) {
+    oncomingKnown = false;
     for (int profile = 0; profile < kProfileCount; ++profile) consider(lane, lane, 1e9f, profile);
+  }
   // (On an open road no way round can do better than full throttle in the clear lane.)
   for (int first = 0; first < n && !openRoad; ++first)
     for (int then = 0; then < n; ++then) {
       if (then == first) continue;
-      for (float switchAt : {0.7f, 1.5f})
+      for (float switchAt : {0.7f, 1.5f}) {
+        oncomingKnown = false;
         for (int profile : kTwoLaneProfiles) consider(first, then, switchAt, profile);
+      }
     }
   target_ = bestLane;
   // (Once the run is over only the braked plan was tried.)

@@ -171,7 +171,24 @@ class Autopilot : public Component, public CarDriver {
   void addOpponent(const CarController& opponent, Vec3 p, float range);
   // The obstacle's figures common to everything seen: place, size, how close it already is.
   void place(Obstacle& o, const Bounds& b, Vec3 p) const;
-  Outcome play(Rider r, const Plan& plan, float handling, float decel, float ownSide) const;
+  // Where the motorcycle is across the road at each plan step, steered as a plan steers it.
+  struct Lateral {
+    float x, vx;
+  };
+  // `path`, when given, is the plan's steering worked out beforehand (nothing can push the
+  // motorcycle off it).
+  Outcome play(Rider r, const Plan& plan, float handling, float decel, float ownSide,
+               const std::vector<Lateral>* path = nullptr) const;
+  // One plan step of the motorcycle at time t (seconds, at the step's end): its steering
+  // towards `laneX`, and its speed under `vertical`. play() and the plan bounds share them.
+  void steerStep(Rider& r, float laneX, float handling) const;
+  void speedStep(Rider& r, float vertical, float decel) const;
+  // What a plan cannot beat when nothing can push the motorcycle: the road a speed plan
+  // covers (the same whatever the steering) and the oncoming time of a way of steering.
+  float progressOf(Rider r, int profile, float decel) const;
+  // Fills `path` with a way of steering, unpushed; returns its seconds in oncoming lanes.
+  float steerPath(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide,
+                  std::vector<Lateral>& path) const;
   int planSteps() const { return std::max(1, int(std::ceil(horizon / planStep))); }
   // Plays the obstacles forward by the rules traffic drives by.
   void predict(int steps);
@@ -188,6 +205,7 @@ class Autopilot : public Component, public CarDriver {
   bool passedThrough(const Rider& r, const Rider& last, const Place& q, const Place& was, float width) const;
 
   std::vector<Obstacle> obstacles_;
+  std::vector<Lateral> path_;
   std::vector<RaycastHit> hits_;
   std::vector<Place> track_;
   // What each obstacle is doing in the forecast: the lane a vehicle heads for, the one after

@@ -2,6 +2,7 @@
 // and, every frame, gives the motorcycle tagged "PlayerCar" an Autopilot when it has none (a
 // revive or a restart builds a new motorcycle).
 #pragma once
+#include "core/Links.h"
 #include "platform/Fields.h"
 
 namespace sk {
@@ -16,6 +17,9 @@ class AutopilotInstaller : public Component {
   void update() override;
   // Creates the service object once; later calls find it.
   static AutopilotInstaller* install(Engine& e);
+
+ private:
+  InterfaceHandle<RunLink> run_;
 };
 
 }  // namespace sk

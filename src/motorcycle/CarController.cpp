@@ -270,6 +270,11 @@ void CarController::start() {
 
 Routine CarController::FindPlayerCarAsync() {
   const char* wanted = isPlayer() ? tags::kIACarRace : tags::kPlayerCar;
+  // An endless highway run has no opponent to wait for: no look-up every frame for nothing.
+  if (RunLink* run = runOf(_game, world()); run && isPlayer()) {
+    eGameMode mode = run->getGameMode();
+    if (mode == eGameMode::OneWay || mode == eGameMode::TwoWay) co_return;
+  }
   while (!_oponentCar) {
     if (GameObject* o = world().findWithTag(wanted))
       if (o != &gameObject()) _oponentCar = o->getComponent<CarController>();

@@ -640,7 +640,12 @@ void Game::update() {
   float dt = e.time().deltaTime;
   if (GameObject* rider = _playerConductor.get()) rider->sendMessage(messages::kSetSitDown, int(PlayerCarType));
 
-  GameObject* sound = e.find(names::kSoundController);
+  // (Looked up again only once the one found has gone: no search by name every frame.)
+  GameObject* sound = _soundController.get();
+  if (!sound || sound->destroying() || !sound->activeInHierarchy() || sound->name != names::kSoundController) {
+    sound = e.find(names::kSoundController);
+    _soundController = sound;
+  }
   auto soundPlaying = [sound]() -> std::optional<bool> {
     if (!sound) return std::nullopt;
     MsgResult r = sound->sendMessage(messages::kIsPlaying);

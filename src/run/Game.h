@@ -246,6 +246,7 @@ class Game : public Component, public RunLink {
   int _checkPointCount = 0;
   Handle<PrefabsList> _PrefabsList;
   Handle<GameObject> _hud;
+  Handle<GameObject> _soundController;
   Handle<Component> _playerCarController;
   Handle<Component> _IACarController;
   float _checkpointPosition = kRaceCheckpointZ;

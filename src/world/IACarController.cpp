@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/Names.h"
 #include "platform/Engine.h"
@@ -22,6 +23,23 @@ namespace {
 // The look-ahead is for things a vehicle can run into: trigger volumes (the bike's overtake
 // sensor, the spawner and return volumes) are not in its way.
 constexpr QueryTriggerInteraction kSolidOnly = QueryTriggerInteraction::Ignore;
+
+// What each look is for, so the casts pass over the road, the scenery and the rest unseen.
+using Wanted = std::function<bool(const GameObject&)>;
+const Wanted& carsAhead() {
+  static const Wanted w = [](const GameObject& o) {
+    return o.name == names::kTransversalCar || o.tag == tags::kPlayerCar || o.tag == tags::kIACar;
+  };
+  return w;
+}
+const Wanted& cowsOrRider() {
+  static const Wanted w = [](const GameObject& o) { return o.tag == tags::kCow || o.tag == tags::kPlayerCar; };
+  return w;
+}
+const Wanted& cows() {
+  static const Wanted w = [](const GameObject& o) { return o.tag == tags::kCow; };
+  return w;
+}
 }  // namespace
 
 std::string FieldCodec<IACarLight>::read(const json& j, IACarLight& v, LoadContext& ctx, Component& c) {
@@ -373,8 +391,10 @@ bool IACarController::detectForwardCars() {
   float zr = _forward ? p.z - L * 0.5f : p.z + L * 0.5f;
   float dir = _forward ? 1.f : -1.f;
   bool found = false;
+  // (Its own body, which the rays start in, is passed over untested.)
+  const Physics::Wanted others = [self = &gameObject()](const GameObject& o) { return &o != self && carsAhead()(o); };
   auto scan = [&](const Ray& ray, float len, int mask) {
-    Physics::raycastAll(ray, hits_, len, mask, kSolidOnly);
+    Physics::raycastAll(ray, hits_, len, mask, kSolidOnly, others);
     for (const RaycastHit& h : hits_) {
       if (isSelf(h)) continue;
       GameObject* o = hitObject(h);
@@ -402,39 +422,45 @@ bool IACarController::detectCows() {
   float zf = _forward ? zr + L : zr - L;
   Vec3 d{0, 0, _forward ? 1.f : -1.f};
   float R = lookAhead(_forward);
-  auto cowOrRider = [&](const Ray& ray, float len) {
-    Physics::raycastAll(ray, hits_, len, kAllLayers, kSolidOnly);
-    for (const RaycastHit& h : hits_) {
-      if (isSelf(h)) continue;
-      GameObject* o = hitObject(h);
-      if (o && (o->tag == tags::kCow || o->tag == tags::kPlayerCar)) return true;
-    }
-    return false;
-  };
-  if (cowOrRider(Ray{{p.x - 0.6f * X, 0.5f, zr}, d}, R)) return true;
-  if (cowOrRider(Ray{{p.x + 0.6f * X, 0.5f, zr}, d}, R)) return true;
-  if (cowOrRider(Ray{{p.x, 0.5f, zr}, d}, R + L)) return true;
-  // Slanting rays from the front: only cows walking towards the vehicle's path count, those
-  // from the right (walking to -x) on the right-hand rays, those from the left on the left.
+  // Three rays ahead for cows and the rider, then slanting rays from the front: only cows
+  // walking towards the vehicle's path count, those from the right (walking to -x) on the
+  // right-hand rays, those from the left on the left.
   Vec3 h = transform().forward();
   h.y = 0;
   h = h.normalized();
   const Vec3 right = Vec3::right();
-  struct Slant { Vec3 dir; float len; bool rightHand; };
-  const Slant slants[4] = {{(h + right).normalized(), 15.f, true},
-                           {(h + right * 0.5f).normalized(), 30.f, true},
-                           {(h - right * 0.5f).normalized(), 30.f, false},
-                           {(h - right).normalized(), 15.f, false}};
-  Vec3 front{p.x, 0.5f, zf};
-  for (const Slant& s : slants) {
-    Physics::raycastAll(Ray{front, s.dir}, hits_, s.len, kAllLayers, kSolidOnly);
+  struct Look { Ray ray; float len; int side; };  // side: 0 ahead, 1 right-hand, -1 left-hand
+  const Vec3 front{p.x, 0.5f, zf};
+  const Look looks[7] = {{{{p.x - 0.6f * X, 0.5f, zr}, d}, R, 0},
+                         {{{p.x + 0.6f * X, 0.5f, zr}, d}, R, 0},
+                         {{{p.x, 0.5f, zr}, d}, R + L, 0},
+                         {{front, (h + right).normalized()}, 15.f, 1},
+                         {{front, (h + right * 0.5f).normalized()}, 30.f, 1},
+                         {{front, (h - right * 0.5f).normalized()}, 30.f, -1},
+                         {{front, (h - right).normalized()}, 15.f, -1}};
+  // Mostly no cow and no rider is anywhere near: one look at what is around the rays first.
+  Vec3 lo = looks[0].ray.origin, hi = lo;
+  for (const Look& l : looks)
+    for (Vec3 q : {l.ray.origin, l.ray.origin + l.ray.direction * l.len}) {
+      lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+      hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    }
+  const Vec3 slack{0.01f, 0.01f, 0.01f};
+  if (!Physics::mayHitInBox(lo - slack, hi + slack, cowsOrRider(), kAllLayers, kSolidOnly)) return false;
+  for (const Look& l : looks) {
+    Physics::raycastAll(l.ray, hits_, l.len, kAllLayers, kSolidOnly, l.side == 0 ? cowsOrRider() : cows());
     for (const RaycastHit& hit : hits_) {
       if (isSelf(hit)) continue;
       GameObject* o = hitObject(hit);
-      if (!o || o->tag != tags::kCow) continue;
+      if (!o) continue;
+      if (l.side == 0) {
+        if (o->tag == tags::kCow || o->tag == tags::kPlayerCar) return true;
+        continue;
+      }
+      if (o->tag != tags::kCow) continue;
       auto* cow = o->getComponent<CowController>();
       bool fromLeft = cow && cow->AIzqCow();
-      if (s.rightHand ? !fromLeft : fromLeft) return true;
+      if (l.side > 0 ? !fromLeft : fromLeft) return true;
     }
   }
   return false;
@@ -493,7 +519,12 @@ void IACarController::ColorBrakeLights(bool pEnabled) {
 }
 
 void IACarController::updateEngineSound() {
-  auto* s = gameObject().getComponent<AudioSource>();
+  // (Kept once found: no search of the components every frame.)
+  AudioSource* s = engineSound_.get();
+  if (!s) {
+    s = gameObject().getComponent<AudioSource>();
+    engineSound_ = s;
+  }
   if (!s || s->enabled() || !_isActive) return;
   GameObject* r = rider();
   if (!r) return;

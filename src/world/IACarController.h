@@ -17,6 +17,7 @@
 
 namespace sk {
 
+class AudioSource;
 class BoxCollider;
 class Rigidbody;
 
@@ -154,6 +155,7 @@ class IACarController : public Component, public TrafficVehicle {
   Vec3 bodyFreezePos_, bodyFreezeRot_;
   Handle<Rigidbody> addedBody_;
   std::vector<RaycastHit> hits_;
+  Handle<AudioSource> engineSound_;
 };
 
 template <>

@@ -3,6 +3,8 @@
 
 #include "WorldKit.h"
 #include "core/PrefabsList.h"
+#include "core/Names.h"
+#include "world/CowController.h"
 #include "world/IACarDelete.h"
 #include "world/IaCarBlockController.h"
 
@@ -423,6 +425,36 @@ TEST_F(Driving, ACrossingCarBrakesHardOnceAndAParkedVehicleForgetsIt) {
   car(3, 415);  // settles the world with `o` in place
   o->frameStep(0.02f);
   EXPECT_NEAR(o->velocity, 25.f * (1 - 2 * 0.02f), 1e-4);
+}
+
+TEST_F(Driving, StopsShortForACowAheadOrWalkingTowardsItsPathOnly) {
+  IACarController* c = car(2, 100);  // lane 2 (x = 3.75), front near z = 102
+  GameObject* cow = engine.createObject("Cow");
+  cow->tag = tags::kCow;
+  cow->addComponent<BoxCollider>()->size = {1, 1.5f, 2};
+  auto* walk = cow->addComponent<CowController>();
+  struct Case {
+    const char* what;
+    Vec3 at;
+    bool fromLeft;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"in its lane ahead", {3.75f, 0.75f, 120}, false, true},
+      {"in its lane past the look-ahead", {3.75f, 0.75f, 140}, false, false},
+      {"on the right, walking towards the lane", {9.75f, 0.75f, 114}, false, true},
+      {"on the right, walking away", {9.75f, 0.75f, 114}, true, false},
+      {"on the left, walking towards the lane", {-2.25f, 0.75f, 114}, true, true},
+      {"far off the road", {60, 0.75f, 114}, true, false},
+  };
+  for (const Case& k : cases) {
+    cow->transform().setPosition(k.at);
+    walk->_AIzq = k.fromLeft;
+    settle();
+    c->velocity = 25;
+    c->frameStep(0.02f);
+    EXPECT_NEAR(c->velocity, k.stops ? 25.f * (1 - 20 * 0.02f) : 25.f, 1e-4) << k.what;
+  }
 }
 
 TEST_F(Driving, AWreckGoesBackToThePoolReadyToDriveAgain) {

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <sstream>
 
 #include "platform/Engine.h"
@@ -38,6 +40,8 @@ DesktopNotificationService::DesktopNotificationService() : notifier_(makeFreedes
 void DesktopNotificationService::openAt(const std::string& path) {
   db_.open(path, kSchema);
   opened_ = true;
+  active_.reset();
+  nextDue_.reset();
 }
 
 LocalDatabase& DesktopNotificationService::db() {
@@ -58,12 +62,17 @@ void DesktopNotificationService::init(Activity&) {
 
 void DesktopNotificationService::setNotificationsServicesActive(bool active) {
   db().run("INSERT OR REPLACE INTO settings (key, value) VALUES ('active', ?)", {V(active ? 1 : 0)});
+  active_ = active;
   if (active) ensureWatching();
 }
 
 bool DesktopNotificationService::isNotificationsServiceActive() {
-  auto rows = db().query("SELECT value FROM settings WHERE key = 'active'");
-  return rows.empty() || rows[0][0].i != 0;  // on until switched off
+  // Only this process writes the schedule (one game per data folder): read once, then kept.
+  if (!active_) {
+    auto rows = db().query("SELECT value FROM settings WHERE key = 'active'");
+    active_ = rows.empty() || rows[0][0].i != 0;  // on until switched off
+  }
+  return *active_;
 }
 
 void DesktopNotificationService::store(const NotificationRecord& r) {
@@ -72,6 +81,9 @@ void DesktopNotificationService::store(const NotificationRecord& r) {
             V(now() + std::max<int64_t>(0, r.timeToShow)), V(r.priority), V(std::max(0, r.repeats)),
             V(std::max<int64_t>(0, r.repeatTime)), V(r.iconName), optText(r.soundName),
             r.vibrationPattern ? V(joinPattern(r.vibrationPattern)) : V::null(), V(r.color)});
+  // (A replaced one may now be due later: the next look finds out and learns the true time.)
+  int64_t due = now() + std::max<int64_t>(0, r.timeToShow);
+  if (nextDue_) nextDue_ = std::min(*nextDue_, due);
   ensureWatching();
 }
 
@@ -128,6 +140,8 @@ std::string DesktopNotificationService::getDependenciesDebugInfo() {
 void DesktopNotificationService::showDue() {
   if (!isNotificationsServiceActive()) return;
   int64_t t = now();
+  // Nothing falls due before the earliest time in the schedule: no query until then.
+  if (nextDue_ && t < *nextDue_) return;
   auto due = db().query(
       "SELECT name, title, message, repeats_left, repeat_ms FROM notifications WHERE due_ms <= ? ORDER BY due_ms, name",
       {V(t)});
@@ -152,6 +166,8 @@ void DesktopNotificationService::showDue() {
     else
       db().run("DELETE FROM notifications WHERE name = ?", {V(name)});
   }
+  auto next = db().query("SELECT MIN(due_ms) FROM notifications");
+  nextDue_ = next.empty() || next[0][0].isNull() ? std::numeric_limits<int64_t>::max() : next[0][0].i;
 }
 
 void DesktopNotificationService::ensureWatching() {

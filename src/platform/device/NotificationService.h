@@ -116,6 +116,8 @@ class DesktopNotificationService : public NotificationService,
   void ensureWatching();
   LocalDatabase db_;
   bool opened_ = false;
+  std::optional<bool> active_;      // the stored switch, once read
+  std::optional<int64_t> nextDue_;  // the earliest due time in the schedule, once read
   std::function<int64_t()> clock_;
   std::shared_ptr<DesktopNotifier> notifier_;
   std::vector<std::string> shown_;

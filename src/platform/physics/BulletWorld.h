@@ -1,6 +1,7 @@
 // Internal to the physics folder: the Bullet world behind BulletPhysics and the physics
 // components. Includes Bullet, so nothing outside src/platform/physics includes it.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -188,12 +189,16 @@ class BulletWorld {
     int layerMask = kDefaultRaycastLayers;
     bool triggers = true;
     const BodyRec* exclude = nullptr;
+    // Only objects a hit would report (the body's, else the collider's) that this accepts;
+    // the others are passed over before their shapes are tested.
+    const std::function<bool(const GameObject&)>* wanted = nullptr;
   };
   bool rayClosest(Vec3 from, Vec3 dir, float maxDistance, const QueryFilter& f, RaycastHit& hit);
   int rayAll(Vec3 from, Vec3 dir, float maxDistance, const QueryFilter& f, std::vector<RaycastHit>& out);
   int sphereCastAll(Vec3 from, Vec3 dir, float radius, float maxDistance, const QueryFilter& f,
                     std::vector<RaycastHit>& out);
   int overlapSphere(Vec3 center, float radius, const QueryFilter& f, std::vector<Collider*>& out);
+  bool mayHitInBox(Vec3 min, Vec3 max, const QueryFilter& f, const std::function<bool(const GameObject&)>& wanted);
   bool colliderRaycast(const Collider& c, const Ray& ray, float maxDistance, RaycastHit& hit);
   bool triggersFor(QueryTriggerInteraction q) const;
 

@@ -33,12 +33,24 @@ bool passes(const ColliderRec* r, const BulletWorld::QueryFilter& f) {
   return (uint32_t(f.layerMask) >> layer) & 1u;
 }
 
+// What a hit on a collision object reports as its object: the body's, else the collider's.
+const GameObject* hitObjectOf(const btCollisionObject* o) {
+  if (BodyRec* b = ownerBody(o)) return b->rb ? &b->rb->gameObject() : nullptr;
+  if (o->getUserIndex() != kTagCollider) return nullptr;
+  auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
+  return r->c ? &r->c->gameObject() : nullptr;
+}
+
 // Broadphase part of the filter: objects that are ours and not the excluded body.
 bool objectPasses(const btCollisionObject* o, const BulletWorld::QueryFilter& f) {
   int tag = o->getUserIndex();
   if (tag != kTagBody && tag != kTagCollider) return false;
   if (f.exclude && ownerBody(o) == f.exclude) return false;
-  if (tag == kTagCollider) return passes(static_cast<const ColliderRec*>(o->getUserPointer()), f);
+  if (tag == kTagCollider && !passes(static_cast<const ColliderRec*>(o->getUserPointer()), f)) return false;
+  if (f.wanted) {
+    const GameObject* g = hitObjectOf(o);
+    return g && (*f.wanted)(*g);
+  }
   return true;
 }
 
@@ -266,6 +278,28 @@ int BulletWorld::overlapSphere(Vec3 center, float radius, const QueryFilter& f, 
   world_->contactTest(queryObject_.get(), cb);
   std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
   return int(out.size());
+}
+
+bool BulletWorld::mayHitInBox(Vec3 min, Vec3 max, const QueryFilter& f,
+                              const std::function<bool(const GameObject&)>& wanted) {
+  // The broadphase bounds are what a cast's own first pass tests: an object whose bounds miss
+  // the box cannot be met by a cast that stays inside it.
+  struct Tester : btBroadphaseAabbCallback {
+    const QueryFilter& filter;
+    const std::function<bool(const GameObject&)>& wanted;
+    bool found = false;
+    Tester(const QueryFilter& f, const std::function<bool(const GameObject&)>& w) : filter(f), wanted(w) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (found) return false;
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (!o || !objectPasses(o, filter)) return true;
+      const GameObject* g = hitObjectOf(o);
+      found = g && wanted(*g);
+      return !found;
+    }
+  } tester(f, wanted);
+  world_->getBroadphase()->aabbTest(bt(min), bt(max), tester);
+  return tester.found;
 }
 
 bool BulletWorld::colliderRaycast(const Collider& c, const Ray& ray, float maxDistance, RaycastHit& hit) {

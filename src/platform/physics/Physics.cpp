@@ -33,6 +33,20 @@ BulletWorld::QueryFilter filterOf(BulletWorld& w, int layerMask, QueryTriggerInt
 
 Vec3 unit(Vec3 d) { return d.sqrLength() > 0 ? d.normalized() : d; }
 
+// Every hit of a ray (radius 0) or a swept sphere, on wanted objects only when `wanted` is set.
+int castAll(const Ray& ray, float radius, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
+            QueryTriggerInteraction triggers, const Physics::Wanted* wanted) {
+  out.clear();
+  BulletWorld* w = currentWorld();
+  if (!w || ray.direction.sqrLength() == 0) return 0;
+  if (radius > 0 ? maxDistance < 0 : !(maxDistance > 0)) return 0;
+  w->sync();
+  BulletWorld::QueryFilter f = filterOf(*w, layerMask, triggers);
+  f.wanted = wanted;
+  if (radius > 0) return w->sphereCastAll(ray.origin, unit(ray.direction), radius, maxDistance, f, out);
+  return w->rayAll(ray.origin, unit(ray.direction), maxDistance, f, out);
+}
+
 }  // namespace
 
 GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
@@ -69,11 +83,12 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, i
 
 int Physics::raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
                         QueryTriggerInteraction triggers) {
-  out.clear();
-  BulletWorld* w = currentWorld();
-  if (!w || ray.direction.sqrLength() == 0 || !(maxDistance > 0)) return 0;
-  w->sync();
-  return w->rayAll(ray.origin, unit(ray.direction), maxDistance, filterOf(*w, layerMask, triggers), out);
+  return castAll(ray, 0, out, maxDistance, layerMask, triggers, nullptr);
+}
+
+int Physics::raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
+                        QueryTriggerInteraction triggers, const Wanted& wanted) {
+  return castAll(ray, 0, out, maxDistance, layerMask, triggers, &wanted);
 }
 
 std::vector<RaycastHit> Physics::sphereCastAll(const Ray& ray, float radius, float maxDistance, int layerMask,
@@ -85,12 +100,12 @@ std::vector<RaycastHit> Physics::sphereCastAll(const Ray& ray, float radius, flo
 
 int Physics::sphereCastAll(const Ray& ray, float radius, std::vector<RaycastHit>& out, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers) {
-  out.clear();
-  BulletWorld* w = currentWorld();
-  if (!w || ray.direction.sqrLength() == 0 || !(radius > 0) || maxDistance < 0) return 0;
-  w->sync();
-  return w->sphereCastAll(ray.origin, unit(ray.direction), radius, maxDistance, filterOf(*w, layerMask, triggers),
-                          out);
+  return radius > 0 ? castAll(ray, radius, out, maxDistance, layerMask, triggers, nullptr) : (out.clear(), 0);
+}
+
+int Physics::sphereCastAll(const Ray& ray, float radius, std::vector<RaycastHit>& out, float maxDistance,
+                           int layerMask, QueryTriggerInteraction triggers, const Wanted& wanted) {
+  return radius > 0 ? castAll(ray, radius, out, maxDistance, layerMask, triggers, &wanted) : (out.clear(), 0);
 }
 
 bool Physics::sphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, int layerMask,
@@ -107,6 +122,14 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, int lay
   std::vector<Collider*> out;
   overlapSphere(center, radius, out, layerMask, triggers);
   return out;
+}
+
+bool Physics::mayHitInBox(Vec3 min, Vec3 max, const Wanted& wanted, int layerMask,
+                          QueryTriggerInteraction triggers) {
+  BulletWorld* w = currentWorld();
+  if (!w) return false;
+  w->sync();
+  return w->mayHitInBox(min, max, filterOf(*w, layerMask, triggers), wanted);
 }
 
 int Physics::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, int layerMask,

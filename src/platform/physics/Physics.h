@@ -8,6 +8,7 @@
 // starts inside (ray) except that sweeps report colliders already overlapping the sphere at
 // the start with distance 0, point (0,0,0) and the normal against the sweep.
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -46,6 +47,10 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 class Physics {
  public:
+  // Picks the objects a query is for, by the object a hit reports (the body's, else the
+  // collider's).
+  using Wanted = std::function<bool(const GameObject&)>;
+
   // First hit along the ray.
   static bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                       int layerMask = kDefaultRaycastLayers,
@@ -66,6 +71,10 @@ class Physics {
   static int raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxDistance = kInfinity,
                         int layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The hits on objects `wanted` accepts (the object a hit reports: the body's, else the
+  // collider's), the same as those of raycastAll; the others' shapes are never tested.
+  static int raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
+                        QueryTriggerInteraction triggers, const Wanted& wanted);
 
   // A sphere of `radius` swept along the ray: every collider it touches, nearest first, with
   // the distance the sphere's centre travelled to touch it.
@@ -75,6 +84,9 @@ class Physics {
   static int sphereCastAll(const Ray& ray, float radius, std::vector<RaycastHit>& out,
                            float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Those on objects `wanted` accepts, as for raycastAll.
+  static int sphereCastAll(const Ray& ray, float radius, std::vector<RaycastHit>& out, float maxDistance,
+                           int layerMask, QueryTriggerInteraction triggers, const Wanted& wanted);
   // The nearest of those.
   static bool sphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance = kInfinity,
                          int layerMask = kDefaultRaycastLayers,
@@ -86,6 +98,13 @@ class Physics {
   static int overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, int layerMask = kAllLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool checkSphere(Vec3 center, float radius, int layerMask = kAllLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // False when no ray or cast kept inside the box from `min` to `max` can hit an object that
+  // `wanted` accepts (the object a hit reports: the body's, else the collider's); true when one
+  // might. Cheaper than the casts, so they can be skipped when nothing they look for is near.
+  static bool mayHitInBox(Vec3 min, Vec3 max, const Wanted& wanted,
+                          int layerMask = kAllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   // The collision matrix of the current world (starts from content/physics.json).

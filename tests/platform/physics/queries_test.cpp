@@ -233,5 +233,57 @@ TEST(PhysicsSettingsFile, RejectsMalformedSettings) {
   }
 }
 
+TEST_F(Queries, MayHitInBoxAnswersForTheObjectAHitWouldReport) {
+  // A body whose child collider is what a ray meets: a hit reports the body's object.
+  GameObject* car = object("Car", {10, 0, 0});
+  GameObject* front = object("Front", {0, 0, 1}, 0, &car->transform());
+  front->addComponent<BoxCollider>();
+  car->addComponent<Rigidbody>()->useGravity = false;
+  steps(1);
+  auto named = [](const char* name) {
+    return std::function<bool(const GameObject&)>([name](const GameObject& o) { return o.name == name; });
+  };
+  struct Case {
+    const char* what;
+    Vec3 min, max;
+    const char* wanted;
+    QueryTriggerInteraction triggers;
+    bool expect;
+  };
+  const Case cases[] = {
+      {"the body, by its child's bounds", {9, -1, 0}, {11, 1, 3}, "Car", QueryTriggerInteraction::UseGlobal, true},
+      {"not the child itself", {9, -1, 0}, {11, 1, 3}, "Front", QueryTriggerInteraction::UseGlobal, false},
+      {"beside the body", {12, -1, 0}, {14, 1, 3}, "Car", QueryTriggerInteraction::UseGlobal, false},
+      {"a static solid", {-1, -1, 3}, {1, 1, 4.6f}, "Solid", QueryTriggerInteraction::UseGlobal, true},
+      {"short of it", {-1, -1, 0}, {1, 1, 3.9f}, "Solid", QueryTriggerInteraction::UseGlobal, false},
+      {"a trigger", {-1, -1, 9}, {1, 1, 11}, "Zone", QueryTriggerInteraction::UseGlobal, true},
+      {"a trigger, triggers ignored", {-1, -1, 9}, {1, 1, 11}, "Zone", QueryTriggerInteraction::Ignore, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Physics::mayHitInBox(c.min, c.max, named(c.wanted), kAllLayers, c.triggers), c.expect) << c.what;
+  // Whatever the box holds, a ray inside it that meets the wanted object was announced.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({10, 0, -10}, Vec3::forward(), hit, 20.f));
+  EXPECT_TRUE(Physics::mayHitInBox({10, 0, -10}, {10, 0, 10}, named("Car")));
+  // A ray for wanted objects only gives the same hits on them as one for all, and no others.
+  auto wallOrCar = std::function<bool(const GameObject&)>(
+      [](const GameObject& o) { return o.name == "Wall" || o.name == "Car"; });
+  Physics::raycastAll(Ray{{0, 0, 0}, Vec3::forward()}, hits, kInfinity, kAllLayers, QueryTriggerInteraction::UseGlobal,
+                      wallOrCar);
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"Wall"}));
+  EXPECT_NEAR(hits[0].distance, 19.5f, 1e-3f);
+  Physics::raycastAll(Ray{{10, 0, -10}, Vec3::forward()}, hits, kInfinity, kAllLayers,
+                      QueryTriggerInteraction::UseGlobal, wallOrCar);
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"Front"}));  // the collider, on the wanted body
+  // So does a swept sphere, also for what it starts in.
+  box("Around", {0, 0, 0}, {1, 1, 1});
+  steps(1);
+  auto aroundOrWall = std::function<bool(const GameObject&)>(
+      [](const GameObject& o) { return o.name == "Around" || o.name == "Wall"; });
+  Physics::sphereCastAll(Ray{{0, 0, 0}, Vec3::forward()}, 0.5f, hits, 25.f, kAllLayers,
+                         QueryTriggerInteraction::UseGlobal, aroundOrWall);
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"Around", "Wall"}));
+}
+
 }  // namespace
 }  // namespace sk::test
