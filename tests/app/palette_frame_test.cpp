@@ -1,5 +1,5 @@
 // The run's screens in both palettes, rendered offscreen: the clock in its three states, the
-// bars and the pedal buttons. Passed through a simulation of protanopia, deuteranopia and
+// bars, the pedal buttons and the end screen's figures. Passed through a simulation of protanopia, deuteranopia and
 // tritanopia, the clock's states stay apart in the colour-blind-safe palette; the designed
 // palette stays as drawn. The pictures are kept under render_artifacts.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/SdlInput.h"
+#include "run/GUIController.h"
 #include "run/Game.h"
 
 namespace sk::test {
@@ -128,6 +129,40 @@ TEST_F(PaletteFrame, TheClocksStatesStayApartForColourBlindPlayersInTheSafePalet
         double d = deltaE(simulate(clock[size_t(a)][1], v), simulate(clock[size_t(b)][1], v));
         EXPECT_GT(d, kApart) << names[a] << " and " << names[b] << " under " << visionName(v);
       }
+}
+
+// The end screen's coin figures and the checkpoint bonus beside them: drawn in the palette's
+// colours (the designed ones as the screen was drawn), pictures kept as each deficiency sees them.
+TEST_F(PaletteFrame, TheEndScreensCoinsAndBonusTakeThePalettesColours) {
+  engine->loadSceneNow("SceneInGame");
+  host->step(1.f / 60.f);
+  auto* gui = engine->findObjectOfType<GUIController>();
+  ASSERT_NE(gui, nullptr);
+  gui->llamarEndConDelay();
+  for (int i = 0; i < 30; ++i) host->step(1.f / 60.f);
+  GameObject* money = engine->find("Money");
+  GameObject* bonus = engine->find("MoneyCheckpoints");
+  ASSERT_NE(money, nullptr);
+  ASSERT_NE(bonus, nullptr);
+  const Palette& palette = Palette::of(*engine);
+  for (bool safe : {false, true}) {
+    Configuration::Instance().setColourBlindSafe(safe);
+    frame();
+    Image img = frame();
+    std::string base = std::string("palette_end_") + (safe ? "safe" : "designed");
+    EXPECT_TRUE(img.savePng(artifactPath(base + ".png")));
+    for (Vision v : kDeficiencies) EXPECT_TRUE(seenWith(img, v).savePng(artifactPath(base + "_" + visionName(v) + ".png")));
+    for (auto [object, role] : {std::pair{money, "end.coins"}, std::pair{bonus, "end.bonus"}}) {
+      const Color& c = object->getComponent<TextMesh>()->color;
+      Color want = palette.colour(role, safe);
+      EXPECT_NEAR(c.r, want.r, 1e-4) << role << (safe ? " safe" : " designed");
+      EXPECT_NEAR(c.g, want.g, 1e-4) << role;
+      EXPECT_NEAR(c.b, want.b, 1e-4) << role;
+    }
+  }
+  Configuration::Instance().setColourBlindSafe(false);
+  // The designed palette keeps the screen as it was drawn.
+  EXPECT_NEAR(palette.colour("end.bonus", false).g, 1.f, 1e-4);
 }
 
 TEST_F(PaletteFrame, TheBrakeTakesItsOwnShapeInTheSafePaletteAndBackWhenSwitchedOff) {

@@ -49,7 +49,8 @@ TEST(Palette, TheShippedSafePaletteKeepsItsPairsApartUnderEachDeficiency) {
     double apart;
   } pairs[] = {{"clock.normal", "clock.warning", 20}, {"clock.warning", "clock.danger", 20},
                {"clock.normal", "clock.danger", 20},  {"brake", "accelerate", 40},
-               {"brake.area", "accelerate.area", 40}, {"health", "nitro", 40}};
+               {"brake.area", "accelerate.area", 40}, {"health", "nitro", 40},
+               {"end.coins", "end.bonus", 40}};
   for (const Pair& pr : pairs) {
     ASSERT_NE(p.entry(pr.a), nullptr) << pr.a;
     ASSERT_NE(p.entry(pr.b), nullptr) << pr.b;
