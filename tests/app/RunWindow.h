@@ -13,6 +13,8 @@
 #include "platform/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/physics/BulletPhysics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Image.h"
 #include "platform/window/WindowHost.h"
 
 namespace sk::test {
@@ -49,6 +51,19 @@ class RunWindow : public ::testing::Test {
     Configuration::Reset();
     device::resetServices();
     std::filesystem::remove_all(dir);
+  }
+
+  // One drawn frame, read back.
+  Image frame() {
+    Image img;
+    host->step(1.f / 60.f, &img);
+    return img;
+  }
+
+  Camera* guiCamera() {
+    for (Camera* c : Camera::allCameras(*engine))
+      if (c->gameObject().name == "GUI Camera") return c;
+    return nullptr;
   }
 
   int width, height;

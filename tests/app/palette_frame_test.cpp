@@ -30,18 +30,6 @@ class PaletteFrame : public RunWindow {
  protected:
   PaletteFrame() : RunWindow(960, 540) {}
 
-  Image frame() {
-    Image img;
-    host->step(1.f / 60.f, &img);
-    return img;
-  }
-
-  Camera* guiCamera() {
-    for (Camera* c : Camera::allCameras(*engine))
-      if (c->gameObject().name == "GUI Camera") return c;
-    return nullptr;
-  }
-
   // The clock's figures as drawn: the mean of the strongest pixels left of the label's anchor
   // (it is anchored at its right), which are the letters' insides, not their blended edges.
   Srgb clockColour(const Image& img) {

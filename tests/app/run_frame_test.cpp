@@ -70,18 +70,6 @@ class RunFrame : public RunWindow {
     host->step(1.f / 60.f);  // static batches and text atlases are built
   }
 
-  Image frame() {
-    Image img;
-    host->step(1.f / 60.f, &img);
-    return img;
-  }
-
-  Camera* guiCamera() {
-    for (Camera* c : Camera::allCameras(*engine))
-      if (c->gameObject().name == "GUI Camera") return c;
-    return nullptr;
-  }
-
   // Where a label's text sits on the screen, as a box around its anchor.
   struct Box {
     int x0, y0, x1, y1;
