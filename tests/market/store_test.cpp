@@ -13,6 +13,7 @@
 
 #include "MarketKit.h"
 #include "platform/FileFaults.h"
+#include "platform/KillPoints.h"
 #include "market/Inventory.h"
 #include "market/InventoryText.h"
 #include "market/TransactionIAP.h"
@@ -369,44 +370,32 @@ TEST(InventoryFile, AFailedSaveLeavesTheOldFileIntact) {
   EXPECT_EQ(eco.store->Coins(), 321);
 }
 
-// A child process saves ever larger balances as fast as it can and is killed at a random
-// moment; the file must then hold one complete inventory, the last or the one before.
+// A child process saves ever larger balances and is killed at each change it makes to a file in
+// turn; the file must then hold one complete inventory, the last shown as saved or the next.
 TEST(InventoryFile, KillingASaveAtAnyMomentLeavesACompleteInventory) {
   Economy eco("crash");
   Store& s = *eco.store;
   ASSERT_TRUE(s.Save());
-  std::mt19937 rng(6);
-  std::uniform_int_distribution<int> wait(0, 3000);  // microseconds
-  int64_t lastSeen = s.Coins();
-  int torn = 0;
-  for (int trial = 0; trial < 200; ++trial) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      log::setQuiet(true);
-      int64_t coins = lastSeen;
-      bool told = false;
-      for (;;) {
-        coins += 1;
-        s.setCoins(coins);
-        s.Save();
-        if (!told) {
-          (void)!::write(ready[1], "x", 1);
-          told = true;
-        }
-      }
+  const int64_t base = s.Coins();
+  constexpr int kSaves = 4;
+  auto saves = [&](KillPoint& kp) {
+    s.setCoins(base);  // each trial starts from the same saved balance
+    if (!s.Save()) ::_exit(3);
+    kp.arm(eco.dir);
+    for (int i = 1; i <= kSaves; ++i) {
+      s.setCoins(base + i);
+      if (s.Save()) kp.mark();
     }
-    ::close(ready[1]);
-    char c;
-    (void)!::read(ready[0], &c, 1);  // at least one save done: kill the next one part-way
-    ::close(ready[0]);
-    ::usleep(useconds_t(wait(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+  };
+  const KillEnd whole = runKilledAt(0, saves);
+  ASSERT_FALSE(whole.killed);
+  ASSERT_EQ(whole.marks, kSaves);
+  ASSERT_GT(whole.changes, kSaves);  // each save changes more than one file entry
+  int torn = 0;
+  for (int k = 1; k <= whole.changes; ++k) {
+    SCOPED_TRACE(k);
+    const KillEnd end = runKilledAt(k, saves);
+    EXPECT_TRUE(end.killed);
     auto text = files::read(eco.path());
     if (!text) {
       ++torn;
@@ -417,15 +406,13 @@ TEST(InventoryFile, KillingASaveAtAnyMomentLeavesACompleteInventory) {
     for (auto& t : s.tickets()) ts.push_back(std::make_shared<Ticket>(t->Id(), "", "", "", -1));
     InventoryState state;
     auto r = Inventory::read(*text, kTestKey, cs, ts, state);
-    if (r.status != InventoryReadResult::Status::Used || cs[0]->Stock() <= lastSeen ||
-        ts.back()->Quantity() < 0) {
+    const int64_t shown = base + end.marks;  // the last balance the child saw saved
+    if (r.status != InventoryReadResult::Status::Used || cs[0]->Stock() < shown ||
+        cs[0]->Stock() > shown + 1 || ts.back()->Quantity() < 0) {
       ++torn;
-      continue;
     }
-    lastSeen = cs[0]->Stock();
   }
   EXPECT_EQ(torn, 0);
-  EXPECT_GT(lastSeen, 200);  // each trial's child wrote at least one newer file
 }
 
 // ---- numbers and dates whatever the locale ----
