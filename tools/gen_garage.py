@@ -67,7 +67,7 @@ def stat_row(key, label, y, upgrade):
              {"type": "EffectButtonUpgrade", "_Img": ["gui/arrow.png", "gui/arrow.png", "gui/arrow.png"],
               "_Img_bar": ["gui/bar.png", "gui/button_off.png"]},
              {"type": "GlowUpgrade", "_glows": [up + "Glow0", up + "Glow1", up + "Glow2"]},
-             {"type": "KeepAspect"}],
+             {"type": "KeepShape"}],
          "children": [
              sprite("Img", [0, 0, -0.01], [0.44, 0.44], [1, 1, 1, 1], 14, "gui/arrow.png", rot=90),
              sprite("StateBar", [0, -0.5, -0.01], [0.6, 0.08], [0.5, 1, 0.5, 1], 14, "gui/bar.png"),
@@ -155,7 +155,7 @@ def popup():
     # The pop-up lies over the garage; its buttons draw over its panel.
     for b in panel["children"]:
         if b.get("template"):
-            b.setdefault("components", []).append({"type": "KeepAspect"})
+            b.setdefault("components", []).append({"type": "KeepShape"})
     # The sorting group lifts the whole pop-up over the garage's panels.
     return {"name": "GuiPopupBuy", "layer": 5, "components": [{"type": "SortingGroup", "sortingOffset": 100}, {
         "type": "GuiPopupBuy", "popup": "Popup",

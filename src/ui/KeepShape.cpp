@@ -1,4 +1,4 @@
-#include "ui/KeepAspect.h"
+#include "ui/KeepShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,16 +8,16 @@
 
 namespace sk {
 
-SK_REGISTER_COMPONENT(KeepAspect)
+SK_REGISTER_COMPONENT(KeepShape)
 
-void KeepAspect::awake() {
+void KeepShape::awake() {
   base_ = transform().localScale();
   apply();
 }
 
-void KeepAspect::lateUpdate() { apply(); }
+void KeepShape::lateUpdate() { apply(); }
 
-void KeepAspect::apply() {
+void KeepShape::apply() {
   Transform* p = transform().parent();
   Vec3 ps = p ? p->lossyScale() : Vec3::one();
   if (ps.x == parentScale_.x && ps.y == parentScale_.y) return;

@@ -6,10 +6,10 @@
 
 namespace sk {
 
-class KeepAspect : public Component {
-  SK_COMPONENT(KeepAspect)
+class KeepShape : public Component {
+  SK_COMPONENT(KeepShape)
  public:
-  static void describe(Fields<KeepAspect>& f) {}
+  static void describe(Fields<KeepShape>& f) {}
   void awake() override;
   void lateUpdate() override;
   void apply();

@@ -1,4 +1,4 @@
-#include "ui/AspectFit.h"
+#include "ui/ViewFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +16,13 @@ Camera* FitViewport::target() const { return Camera::main(engine()); }
 Camera* FitViewPort::target() const { return gameObject().getComponent<Camera>(); }
 Camera* FixResolution::target() const { return gameObject().getComponent<Camera>(); }
 
-float AspectFit::viewFactor(int scaleMode, float v, float a) {
+float ViewFit::viewFactor(int scaleMode, float v, float a) {
   if (v <= 0 || a <= 0) return 1;
   if (scaleMode == 1 || (scaleMode == 2 && a < v)) return v / a;
   return 1;
 }
 
-void AspectFit::fit(Camera& c, float authored, int scaleMode, float v, float a, bool perspective) {
+void ViewFit::fit(Camera& c, float authored, int scaleMode, float v, float a, bool perspective) {
   if (scaleMode == 0) {
     c.fixedAspect = v;
     return;
@@ -38,9 +38,9 @@ void AspectFit::fit(Camera& c, float authored, int scaleMode, float v, float a, 
   }
 }
 
-void AspectFit::start() { lateUpdate(); }
+void ViewFit::start() { lateUpdate(); }
 
-void AspectFit::lateUpdate() {
+void ViewFit::lateUpdate() {
   Camera* c = target();
   if (!c) return;
   const Input& in = engine().input();

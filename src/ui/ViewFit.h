@@ -13,7 +13,7 @@ namespace sk {
 
 class Camera;
 
-class AspectFit : public Component {
+class ViewFit : public Component {
  public:
   float virtualAspectRatio = 16.f / 9.f;
   int scaleMode = 2;
@@ -40,7 +40,7 @@ class AspectFit : public Component {
   float aspect_ = 0;
 };
 
-class FitViewport : public AspectFit {
+class FitViewport : public ViewFit {
   SK_COMPONENT(FitViewport)
  public:
   static void describe(Fields<FitViewport>& f) { describeFit(f); }
@@ -49,7 +49,7 @@ class FitViewport : public AspectFit {
   Camera* target() const override;
 };
 
-class FitViewPort : public AspectFit {
+class FitViewPort : public ViewFit {
   SK_COMPONENT(FitViewPort)
  public:
   static void describe(Fields<FitViewPort>& f) { describeFit(f); }
@@ -58,7 +58,7 @@ class FitViewPort : public AspectFit {
   Camera* target() const override;
 };
 
-class FixResolution : public AspectFit {
+class FixResolution : public ViewFit {
   SK_COMPONENT(FixResolution)
  public:
   static void describe(Fields<FixResolution>& f) { describeFit(f); }

@@ -28,7 +28,7 @@
 #include "services/CrossPromotionController.h"
 #include "services/CrossPromotionManager.h"
 #include "services/GUI_SplashCrossPromotion.h"
-#include "ui/AspectFit.h"
+#include "ui/ViewFit.h"
 
 namespace sk::test {
 
@@ -664,11 +664,11 @@ TEST(Showroom, TheHalloweenPropertyOpensTheHalloweenShowroomInItsDress) {
 
 // ---- fitted cameras ----
 
-TEST(AspectFitting, NarrowerScreensSeeMoreWiderOnesKeepTheirView) {
+TEST(ViewFitting, NarrowerScreensSeeMoreWiderOnesKeepTheirView) {
   // Mode 2 with art made at 1.5: a 2:1 screen keeps its camera, a 4:3 one sees more.
-  EXPECT_EQ(AspectFit::viewFactor(2, 1.5f, 2.f), 1.f);
-  EXPECT_NEAR(AspectFit::viewFactor(2, 1.5f, 4.f / 3), 1.125f, 1e-5);
-  EXPECT_NEAR(AspectFit::viewFactor(1, 1.5f, 2.f), 0.75f, 1e-5);
+  EXPECT_EQ(ViewFit::viewFactor(2, 1.5f, 2.f), 1.f);
+  EXPECT_NEAR(ViewFit::viewFactor(2, 1.5f, 4.f / 3), 1.125f, 1e-5);
+  EXPECT_NEAR(ViewFit::viewFactor(1, 1.5f, 2.f), 0.75f, 1e-5);
   for (auto [w, h, expect] : std::vector<std::tuple<int, int, float>>{{2000, 1000, 5.f}, {1024, 768, 5.625f}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     FrontWorld world("", FrontSetup().sized(w, h));

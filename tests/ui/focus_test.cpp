@@ -12,7 +12,7 @@
 #include "platform/render/TextMesh.h"
 #include "ui/ButtonEffect.h"
 #include "ui/ButtonFocus.h"
-#include "ui/KeepAspect.h"
+#include "ui/KeepShape.h"
 #include "ui/ScreenAnchor.h"
 #include "ui/SortingGroup.h"
 #include "ui/TouchScreen.h"
@@ -215,7 +215,7 @@ TEST_F(Focus, ElementsKeepTheirShapeOnAStretchedScreenAndPopUpsDrawOver) {
     SCOPED_TRACE(sx);
     GameObject* screen = engine.createObject("Stretched");
     GameObject* button = kit.button("Round", {0, 0}, {1, 1}, kUiLayer, 2, &screen->transform());
-    button->addComponent<KeepAspect>();
+    button->addComponent<KeepShape>();
     screen->transform().setLocalScale({sx, 1, 1});
     kit.frame();
     Vec3 w = button->transform().lossyScale();
