@@ -15,6 +15,11 @@ import zlib
 
 import genout
 
+# The icon is drawn with the same shape tests as the game's own screen pictures.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "textures", "gui"))
+sys.dont_write_bytecode = True  # no cache folder inside the shipped content
+from generate import polygon  # noqa: E402
+
 APP_ID = "com.skarnorid.Skarnorid"
 SIZES = [48, 64, 128, 256]
 SS = 4  # samples per pixel side
@@ -33,18 +38,6 @@ def inside_round_rect(x, y, r):
     cx = min(max(x, r), 1 - r)
     cy = min(max(y, r), 1 - r)
     return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def in_poly(x, y, pts):
-    hit = False
-    j = len(pts) - 1
-    for i in range(len(pts)):
-        xi, yi = pts[i]
-        xj, yj = pts[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            hit = not hit
-        j = i
-    return hit
 
 
 def in_capsule(x, y, a, b, r):
@@ -77,11 +70,11 @@ def colour(x, y):
     if in_capsule(x, y, (0.39, 0.50), (0.49, 0.58), 0.04):  # thigh
         return JACKET
     # Motorcycle.
-    if in_poly(x, y, TANK_POLY):
+    if polygon(x, y, TANK_POLY):
         return BODY
     if in_capsule(x, y, (0.66, 0.42), (0.71, 0.70), 0.014):  # fork
         return RIM
-    if in_poly(x, y, BODY_POLY):
+    if polygon(x, y, BODY_POLY):
         return BODY_DARK if y > 0.60 else BODY
     for wx, wy in WHEELS:
         d2 = (x - wx) ** 2 + (y - wy) ** 2
