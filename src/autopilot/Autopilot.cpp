@@ -524,13 +524,13 @@ Autopilot::Touch Autopilot::touch(const Rider& r, const Rider& last, int k) cons
       float across = q.x - r.x, acrossWas = was[i].x - last.x;
       if ((across >= reach && acrossWas >= reach) || (-across >= reach && -acrossWas >= reach)) continue;
     }
-    const Obstacle& o = obstacles_[i];
     float dx = std::fabs(q.x - r.x), ahead = q.zMin - r.front;
     float closing = std::max(r.speed - q.speed, 0.f);
     bool alongside = r.front - kRiderLength < q.zMax + 1.f;
-    // Behind the motorcycle's tail, a vehicle slower than it cannot close in: there the touch
-    // margin is the same as beside and ahead.
-    float behind = q.speed >= r.speed ? 1.f : kTouchMargin;
+    // Behind the motorcycle's tail, traffic or a wreck slower than it cannot close in: there the
+    // touch margin is the same as beside and ahead. (The race opponent rides at full throttle.)
+    const Obstacle& o = obstacles_[i];
+    float behind = o.opponent || q.speed >= r.speed ? 1.f : kTouchMargin;
     bool beside = r.front - kRiderLength < q.zMax + behind;
     float bodies = q.halfWidth + kRiderHalfWidth;
     bool real;
