@@ -27,50 +27,10 @@
 #include "platform/physics/BulletWorld.h"
 #include "run/Game.h"
 
-namespace sk {
-
-// Hands the frame's driving to the motorcycle's Autopilot and keeps the time it took. It comes
-// before the Autopilot on the motorcycle, so it is the driver the motorcycle asks.
-class TimedAutopilot : public Component, public CarDriver {
-  SK_COMPONENT(TimedAutopilot)
- public:
-  double seconds = 0;
-  void drive(CarController& car) override {
-    Autopilot* a = gameObject().getComponent<Autopilot>();
-    if (!a) return;
-    auto t0 = std::chrono::steady_clock::now();
-    a->drive(car);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-};
-SK_REGISTER_COMPONENT(TimedAutopilot)
-
-}  // namespace sk
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using bench::kFrame;
-
-double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// Seats the timed autopilot on the run's motorcycle when it has none (a new run builds a new one).
-sk::TimedAutopilot* seatTimedAutopilot() {
-  sk::Game* g = sk::Game::instance();
-  sk::GameObject* bike = g ? g->getPlayerCar() : nullptr;
-  if (!bike || !bike->getComponent<sk::CarController>()) return nullptr;
-  auto* d = bike->getComponent<sk::TimedAutopilot>();
-  if (!d) {
-    d = bike->addComponent<sk::TimedAutopilot>();
-    bike->addComponent<sk::Autopilot>();
-  }
-  return d;
-}
-
-struct Ride : bench::RidingScene {
-  Ride() : RidingScene("skarnorid-bench-ride-speed", false, [] { seatTimedAutopilot(); }) {}
-  sk::TimedAutopilot* driver() { return seatTimedAutopilot(); }
-};
+using bench::Clock;
+using bench::since;
 
 struct Stats {
   double min, median, max;
@@ -107,39 +67,17 @@ int main(int argc, char** argv) {
 
   std::vector<double> frameMs, bulletMs, withoutPlanning, planningShare, headless;
   {
-    Ride r;
-    btDiscreteDynamicsWorld& world = r.physics->world().dynamics();
-    // Bullet alone steps for as long as a fifth of the frames: long enough to time, short enough
-    // that the motorcycle, riding on with no one at the controls, meets nothing much.
-    const int bareSteps = std::max(10, framesPerRep / 5);
+    bench::RidingScene r("skarnorid-bench-ride-speed", false);
     for (int rep = 0; rep < reps; ++rep) {
-      r.keepRiding();
-      double frameTotal = 0, planning = 0;
-      int counted = 0;
-      for (int i = 0; i < framesPerRep; ++i) {
-        if ((i & 127) == 127) r.keepRiding();
-        sk::TimedAutopilot* d = r.driver();
-        double before = d ? d->seconds : 0;
-        auto t0 = Clock::now();
-        r.engine.frame(kFrame);
-        double took = since(t0);
-        // (A frame that built the motorcycle anew has no planning time to take off.)
-        if (!d) continue;
-        frameTotal += took;
-        planning += d->seconds - before;
-        ++counted;
-      }
-      auto t0 = Clock::now();
-      for (int i = 0; i < bareSteps; ++i) world.stepSimulation(kFrame, 0, kFrame);
-      double bare = since(t0) / bareSteps;
-      // Put the objects back in step with their bodies.
-      r.physics->step(r.engine, kFrame);
-      if (counted == 0 || bare <= 0) continue;
-      double frame = frameTotal / counted, plan = planning / counted;
-      frameMs.push_back(frame * 1e3);
-      bulletMs.push_back(bare * 1e3);
-      withoutPlanning.push_back((frame - plan) / bare);
-      planningShare.push_back(frame > 0 ? plan / frame : 0);
+      bench::RidingTimes t = r.timeRiding(framesPerRep);
+      if (t.frames == 0 || t.bullet <= 0) continue;
+      frameMs.push_back(t.frame * 1e3);
+      bulletMs.push_back(t.bullet * 1e3);
+      withoutPlanning.push_back(t.withoutPlanning());
+      planningShare.push_back(t.planningShare());
+      // One line per repetition, for tables that gather their own figures (bench/run).
+      std::printf("repetition %d: frame %.4f ms, planning %.4f ms, Bullet alone %.4f ms, without planning / Bullet %.3f, planning share %.3f\n",
+                  rep + 1, t.frame * 1e3, t.planning * 1e3, t.bullet * 1e3, t.withoutPlanning(), t.planningShare());
     }
   }
 

@@ -1,12 +1,12 @@
 // Steady riding in the shipped scene, with the autopilot on the player's motorcycle and the full
-// traffic pool on the road. Prints ratios:
+// traffic pool on the road. Prints where a riding frame's time goes on top of the library:
 //   - a whole frame (game logic + one physics step) against our physics step of the same bodies,
 //     which shows what the game and the engine layer cost on top of the physics;
 //   - our physics step against Bullet stepping the same world alone, which shows what the
 //     physics layer (syncing moved objects in, wheels, writing poses back, turning manifolds
-//     into contact and trigger messages) costs on top of the library;
-//   - a whole frame against Bullet alone, with and without the autopilot's planning (timed on
-//     its own on the same scene), and the planning's share of the frame.
+//     into contact and trigger messages) costs on top of the library.
+// The figures against the goals (a riding frame without the planning against Bullet alone, the
+// planning's share of its frame) come from bench_ride_speed, which times real riding frames.
 // Also counts heap allocations per frame and per physics step once settled (the goal is none):
 // over all frames, and over the frames that create or destroy no object or component (building
 // a road segment or a road block ahead and removing one behind allocate; riding and traffic
@@ -26,7 +26,6 @@
 
 #include "../tests/CountedAllocations.h"
 #include "RidingScene.h"
-#include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotInstaller.h"
 #include "core/Configuration.h"
 #include "core/Names.h"
@@ -153,22 +152,6 @@ void BM_BareBulletStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The autopilot's planning alone, on the riding scene as it stands: its share of a riding frame,
-// and the riding frame without it (the game a player drives).
-void BM_AutopilotPlanning(benchmark::State& state) {
-  Ride& r = ride();
-  r.keepRiding();
-  sk::GameObject* bike = r.engine.findWithTag("PlayerCar");
-  auto* car = bike ? bike->getComponent<sk::CarController>() : nullptr;
-  auto* pilot = bike ? bike->getComponent<sk::Autopilot>() : nullptr;
-  if (!car || !pilot) {
-    state.SkipWithError("no autopilot on the player's motorcycle");
-    return;
-  }
-  for (auto _ : state) pilot->drive(*car);
-}
-BENCHMARK(BM_AutopilotPlanning)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-
 // Steps alone, the world's objects standing still around the bodies: a trigger met during them
 // may still build a road segment, so those steps are counted apart.
 void BM_AllocationsPerPhysicsStep(benchmark::State& state) {
@@ -220,13 +203,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printRatio("riding frame / engine physics step of the same bodies", "BM_RidingFrame", "BM_EnginePhysicsStep");
   printRatio("engine physics step / bare Bullet step of the same world", "BM_EnginePhysicsStep", "BM_BareBulletStep");
-  printRatio("riding frame / bare Bullet step of the same world", "BM_RidingFrame", "BM_BareBulletStep");
-  printRatio("autopilot planning / riding frame", "BM_AutopilotPlanning", "BM_RidingFrame");
-  auto frame = gNsPerIteration.find("BM_RidingFrame"), pilot = gNsPerIteration.find("BM_AutopilotPlanning"),
-       bullet = gNsPerIteration.find("BM_BareBulletStep");
-  if (frame != gNsPerIteration.end() && pilot != gNsPerIteration.end() && bullet != gNsPerIteration.end() && bullet->second > 0)
-    std::printf("riding frame without the autopilot / bare Bullet step of the same world: %.2f\n",
-                (frame->second - pilot->second) / bullet->second);
   benchmark::Shutdown();
   return 0;
 }

@@ -65,10 +65,19 @@ void SoundController::describe(Fields<SoundController>& f) {
       .message("playContDown", &SoundController::playContDown);
 }
 
+namespace {
+// The sources the controllers of this engine made, in the order made: nothing else carries their
+// tag, so stopping and starting them need not search the scene.
+struct MadeSources {
+  std::vector<Handle<GameObject>> list;
+};
+}  // namespace
+
 AudioSource* SoundController::CreateAudioSource(const std::string& clip, bool loop, bool playImmediately,
                                                 Vec3 position) {
   GameObject* o = engine().createObject("audio", &transform());
   o->tag = kSourceTag;
+  engine().local<MadeSources>().list.push_back(o);
   o->transform().setLocalPosition(position);
   o->transform().setLocalRotation({});
   o->setActive(false);  // fields first, as a designer's source would have them
@@ -171,7 +180,12 @@ void SoundController::fixedUpdate() {
 
 const std::vector<GameObject*>& SoundController::taggedSources() {
   sources_.clear();
-  engine().findGameObjectsWithTag(kSourceTag, sources_);
+  auto& made = engine().local<MadeSources>().list;
+  made.erase(std::remove_if(made.begin(), made.end(), [](const Handle<GameObject>& h) { return !h; }), made.end());
+  for (const Handle<GameObject>& h : made) {
+    GameObject* o = h.get();
+    if (!o->destroying() && o->activeInHierarchy() && o->tag == kSourceTag) sources_.push_back(o);
+  }
   return sources_;
 }
 

@@ -58,10 +58,12 @@ void Engine::registerObject(std::unique_ptr<GameObject> o, Transform* parent) {
     if (parent) {
       raw->transform_.parent_ = parent;
       parent->children_.push_back(&raw->transform_);
+      raw->transform_.invalidate();
     }
     return;
   }
   ++objectChurn_;
+  ++treeRevision_;
   objects_.push_back(std::move(o));
   // A walk holds each object at most once: with room for all of them, look-ups never allocate.
   if (visitStacks_.front().capacity() < objects_.size())
@@ -69,6 +71,7 @@ void Engine::registerObject(std::unique_ptr<GameObject> o, Transform* parent) {
   if (parent) {
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
+    raw->transform_.invalidate();
     raw->activeInHierarchy_ = raw->activeSelf_ && parent->gameObject().activeInHierarchy();
   } else {
     roots_.push_back(raw);
@@ -156,9 +159,11 @@ void Engine::discard(GameObject* root) {
     auto& s = p->children_;
     s.erase(std::remove(s.begin(), s.end(), &root->transform_), s.end());
     root->transform_.parent_ = nullptr;
+    root->transform_.invalidate();
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
   }
+  ++treeRevision_;
   for (GameObject* o : tree) {
     o->destroying_ = o->gone_ = true;
     for (auto& c : o->components_) c->destroying_ = true;
@@ -174,6 +179,7 @@ void Engine::discard(GameObject* root) {
 
 void Engine::onComponentAttached(Component* c) {
   ++objectChurn_;  // a component added builds as much as an object made
+  ++treeRevision_;
   components_.push_back(c);
   for (auto& list : ticking_) list.push_back(c);
   GameObject& o = *c->owner_;
@@ -210,6 +216,7 @@ void Engine::activeChanged(GameObject& o, bool) {
 
 void Engine::reparented(GameObject& o, Transform* oldParent) {
   if (o.prototype_) return;
+  ++treeRevision_;
   bool wasRoot = oldParent == nullptr, isRoot = o.transform_.parent_ == nullptr;
   if (wasRoot && !isRoot) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
   if (!wasRoot && isRoot) roots_.push_back(&o);
@@ -230,12 +237,14 @@ void Engine::destroy(GameObject* o, float delay) {
   std::vector<GameObject*> tree;
   collectTree(*o, tree);
   for (GameObject* t : tree) t->destroying_ = true;
+  ++treeRevision_;
   pendingDestroy_.push_back(o);
 }
 
 void Engine::destroy(Component* c) {
   if (!c || c->destroying_) return;
   c->destroying_ = true;
+  ++treeRevision_;
   pendingComponentDestroy_.push_back(c);
 }
 
@@ -594,6 +603,7 @@ void Engine::destroyNow(GameObject& root) {
     auto& s = p->children_;
     s.erase(std::remove(s.begin(), s.end(), &root.transform_), s.end());
     root.transform_.parent_ = nullptr;
+    root.transform_.invalidate();
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
   }
@@ -628,6 +638,7 @@ void Engine::endOfFrame() {
   }
   if (!changed) return;
   ++objectChurn_;
+  ++treeRevision_;
   // Drop component pointers first, then free the objects and components.
   auto dying = [](Component* c) { return c->destroying_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());

@@ -110,6 +110,9 @@ class Engine {
   // Grows whenever an object or a component is created or objects or components are destroyed
   // (benchmarks tell apart the frames that build or clear part of the world).
   uint64_t objectChurn() const { return objectChurn_; }
+  // Grows whenever objects or components are made, marked for destruction or freed, or an object
+  // changes parent: what a search of a subtree for components found stays good while it holds.
+  uint64_t treeRevision() const { return treeRevision_; }
   // Depth-first over the live hierarchy; stop by returning false.
   void visit(const std::function<bool(GameObject&)>& f) const;
 
@@ -208,6 +211,7 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   uint64_t objectChurn_ = 0;
+  uint64_t treeRevision_ = 0;
   std::vector<std::unique_ptr<GameObject>> prototypes_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // every live component, creation order

@@ -88,12 +88,18 @@ int Transform::siblingIndex() const {
   return int(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
-Vec3 Transform::position() const {
-  if (!parent_) return localPos_;
-  return parent_->rotation() * scale(parent_->lossyScale(), localPos_) + parent_->position();
+void Transform::refreshWorld() const {
+  if (!parent_) {
+    world_ = {localPos_, localRot_, localScale_};
+  } else {
+    Quat pr = parent_->rotation();
+    Vec3 ps = parent_->lossyScale();
+    world_.position = pr * scale(ps, localPos_) + parent_->position();
+    world_.rotation = pr * localRot_;
+    world_.scale = scale(ps, localScale_);
+  }
+  stale_ = false;
 }
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
-Vec3 Transform::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
 
 void Transform::setPosition(Vec3 p) {
   if (!parent_) {

@@ -46,9 +46,9 @@ class Transform {
   void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
   void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
 
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  Vec3 position() const { return world().position; }
+  Quat rotation() const { return world().rotation; }
+  Vec3 lossyScale() const { return world().scale; }
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setPosition(Vec3 p);
   void setRotation(Quat q);
@@ -72,7 +72,29 @@ class Transform {
  private:
   friend class Engine;
   friend class GameObject;
-  void touch() { ++revision_; }
+  // The world pose, worked out from the parent's when first asked for after a change here or
+  // above (the same arithmetic as a walk up the hierarchy, so the values are the same).
+  struct World {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::one();
+  };
+  const World& world() const {
+    if (stale_) refreshWorld();
+    return world_;
+  }
+  void refreshWorld() const;
+  // Marks this transform and everything below it stale; a stale one's children are all stale (a
+  // transform is worked out only after its parent, so none below a stale one can be fresh).
+  void invalidate() {
+    if (stale_) return;
+    stale_ = true;
+    for (Transform* c : children_) c->invalidate();
+  }
+  void touch() {
+    ++revision_;
+    invalidate();
+  }
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -80,6 +102,8 @@ class Transform {
   Quat localRot_;
   Vec3 localScale_ = Vec3::one();
   uint32_t revision_ = 0;
+  mutable bool stale_ = true;
+  mutable World world_;
 };
 
 class GameObject : public Tracked {

@@ -123,8 +123,9 @@ void GhostRider::showGhost(bool onRoad) {
     if (at) ghost->transform().setPositionAndRotation(at->position, Quat::euler(0, 0, at->lean));
   }
   if (at) ++engine().local<GhostRecord>().shownFrames;
-  // The gap on the HUD: ahead of the ghost is plus.
-  if (!gap_)
+  // The gap on the HUD: ahead of the ghost is plus. Looked for only while a ghost shows: a label
+  // never found was never written, so there is nothing to hide (and no search every frame).
+  if (!gap_ && at)
     if (GameObject* o = engine().find(names::kGhostGap)) gap_ = o->getComponent<TextMesh>();
   if (TextMesh* t = gap_.get()) {
     GameObject* bike = game_ ? game_->getPlayerCar() : nullptr;

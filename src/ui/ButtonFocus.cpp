@@ -186,7 +186,12 @@ void ButtonFocus::step(TouchScreen& screen) {
     in.queueTouch(kFinger, TouchPhase::Ended, pressedAt_);
     pressing_ = false;
   }
-  if (!isTop(screen, st)) {
+  // Hidden and no key down: nothing to move or press, so the buttons are not looked over (a
+  // ride's screen would otherwise hit-test all its pictures every frame).
+  const Control arrows[4] = {Control::MenuUp, Control::MenuDown, Control::MenuLeft, Control::MenuRight};
+  bool anyKey = in.control(Control::Confirm);
+  for (Control c : arrows) anyKey = anyKey || in.control(c);
+  if ((!st.keyboard && !anyKey) || !isTop(screen, st)) {
     showRing(screen, false);
     return;
   }
@@ -201,7 +206,6 @@ void ButtonFocus::step(TouchScreen& screen) {
   }
 
   int dx = 0, dy = 0;
-  const Control arrows[4] = {Control::MenuUp, Control::MenuDown, Control::MenuLeft, Control::MenuRight};
   const int ax[4] = {0, 0, -1, 1}, ay[4] = {1, -1, 0, 0};
   for (int k = 0; k < 4; ++k) {
     if (in.controlPressed(arrows[k])) {

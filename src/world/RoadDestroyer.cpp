@@ -34,7 +34,11 @@ void RoadDestroyer::update() {
     _car = bike->getComponent<RunMotorcycle>();
     return;
   }
-  if (!_car) _car = bike->getComponent<RunMotorcycle>();
+  // (A bike whose controller left gets one back only with a change to the tree.)
+  if (!_car && searchedAt_ != engine().treeRevision()) {
+    _car = bike->getComponent<RunMotorcycle>();
+    searchedAt_ = engine().treeRevision();
+  }
   RunMotorcycle* car = _car.get();
   float z = transform().position().z;
   float bikeZ = bike->transform().position().z;

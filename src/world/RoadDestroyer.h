@@ -28,6 +28,7 @@ class RoadDestroyer : public Component {
   Handle<RoadTypeEnvironment> body_;
   float length_ = 200.f;
   Handle<GameObject> bike_;  // the bike `_car` belongs to, so a replaced bike is noticed
+  uint64_t searchedAt_ = ~0ull;  // tree revision of the last search that found no controller
 };
 
 }  // namespace sk

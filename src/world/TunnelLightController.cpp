@@ -20,8 +20,12 @@ void TunnelLightController::update() {
 }
 
 void TunnelLightController::updateLamps(float bikeZ) {
-  lights_.clear();
-  gameObject().getComponentsInChildren<Light>(lights_, true);
+  // The lamps are gathered again only when the tree may have changed (one going out changes it).
+  if (lightsAt_ != engine().treeRevision()) {
+    lights_.clear();
+    gameObject().getComponentsInChildren<Light>(lights_, true);
+    lightsAt_ = engine().treeRevision();
+  }
   for (Light* l : lights_) {
     float dz = l->transform().position().z - bikeZ;
     if (dz < 0) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "Probes.h"
 #include "platform/Animator.h"
 #include "platform/Content.h"
@@ -416,6 +419,49 @@ TEST_F(Core, TransformConventions) {
   parent->transform().setPosition({0, 0, 0});
   EXPECT_NEAR(child->transform().position().x, 0, 1e-4);
   EXPECT_NEAR(child->transform().position().z, 5, 1e-4);
+}
+
+// World poses are kept between reads: each change above must still show below, at once.
+TEST_F(Core, WorldPosesFollowEveryChangeAboveThem) {
+  GameObject* root = engine.createObject("R");
+  GameObject* other = engine.createObject("O");
+  GameObject* mid = engine.createObject("M", &root->transform());
+  GameObject* leaf = engine.createObject("L", &mid->transform());
+  root->transform().setPosition({1, 2, 3});
+  other->transform().setPosition({-4, 0, 9});
+  other->transform().setEulerAngles({0, 45, 0});
+  mid->transform().setLocalPosition({0, 1, 2});
+  leaf->transform().setLocalPosition({3, 0, 1});
+  // The pose worked out from the locals alone, walking up.
+  auto walked = [](const Transform& t) {
+    Vec3 p = t.localPosition();
+    for (const Transform* a = t.parent(); a; a = a->parent())
+      p = a->localRotation() * scale(a->localScale(), p) + a->localPosition();
+    return p;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"root moved", [&] { root->transform().setPosition({5, 0, -2}); }},
+      {"root turned", [&] { root->transform().setEulerAngles({0, 90, 0}); }},
+      {"root scaled", [&] { root->transform().setLocalScale({2, 2, 2}); }},
+      {"middle moved", [&] { mid->transform().setLocalPosition({1, 0, 0}); }},
+      {"middle under another root", [&] { mid->transform().setParent(&other->transform(), false); }},
+      {"middle to the top", [&] { mid->transform().setParent(nullptr, false); }},
+      {"middle back under the root", [&] { mid->transform().setParent(&root->transform()); }},
+  };
+  for (const auto& [what, change] : changes) {
+    (void)leaf->transform().position();  // read, so a kept pose could go stale
+    change();
+    Vec3 want = walked(leaf->transform()), got = leaf->transform().position();
+    EXPECT_NEAR(got.x, want.x, 1e-4) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-4) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-4) << what;
+  }
+  // A child made under a parent read before starts from the parent's pose.
+  (void)root->transform().position();
+  GameObject* late = engine.createObject("N", &root->transform());
+  Vec3 at = late->transform().position(), want = walked(late->transform());
+  EXPECT_NEAR(at.x, want.x, 1e-4);
+  EXPECT_NEAR(at.z, want.z, 1e-4);
 }
 
 }  // namespace

@@ -215,11 +215,19 @@ void OpenAlAudio::update(Engine& engine) {
       Slot& slot = *it;
       slot.seenFrame = frame_;
       ALuint src = slot.source;
-      alSourcei(src, AL_LOOPING, !v.oneShot && s->loop ? AL_TRUE : AL_FALSE);
-      alSourcef(src, AL_GAIN, std::clamp(gain * v.volumeScale, 0.f, 1.f));
-      alSourcef(src, AL_PITCH, pitch);
+      int looping = !v.oneShot && s->loop ? AL_TRUE : AL_FALSE;
+      if (slot.looping != looping) alSourcei(src, AL_LOOPING, slot.looping = looping);
+      float g = std::clamp(gain * v.volumeScale, 0.f, 1.f);
+      if (slot.gain != g) alSourcef(src, AL_GAIN, slot.gain = g);
+      if (slot.pitch != pitch) alSourcef(src, AL_PITCH, slot.pitch = pitch);
       // Our world is left-handed (+z ahead); OpenAL's is right-handed with -z ahead.
-      alSource3f(src, AL_POSITION, dir.x, dir.y, -dir.z);
+      if (!slot.placed || slot.x != dir.x || slot.y != dir.y || slot.z != -dir.z) {
+        slot.placed = true;
+        slot.x = dir.x;
+        slot.y = dir.y;
+        slot.z = -dir.z;
+        alSource3f(src, AL_POSITION, slot.x, slot.y, slot.z);
+      }
       ALint state = AL_INITIAL;
       alGetSourcei(src, AL_SOURCE_STATE, &state);
       if (hold) {

@@ -52,6 +52,12 @@ class OpenAlAudio final : public AudioBackend {
     uint64_t voice = 0;  // AudioSource::Voice::id
     unsigned source = 0;
     uint64_t seenFrame = 0;
+    // What the source was last given, so unchanged settings are not sent again (each call takes
+    // the library's lock). -1: nothing sent yet.
+    int looping = -1;
+    float gain = -1, pitch = -1;
+    float x = 0, y = 0, z = 0;
+    bool placed = false;
   };
   void makeCurrent() const;
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
