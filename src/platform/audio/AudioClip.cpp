@@ -88,6 +88,7 @@ bool decodeWav(const uint8_t* data, size_t size, AudioClip& out, std::string& er
       out.channels = channels;
       out.sampleRate = int(rate);
       out.samples.resize(frames * size_t(channels));
+      out.frameCount = frames;
       if (bits == 16) {
         for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = int16_t(le16(s + 2 * i));
       } else {
@@ -137,6 +138,7 @@ bool decodeOgg(const uint8_t* data, size_t size, AudioClip& out, std::string& er
     }
   }
   stb_vorbis_close(v);
+  out.frameCount = out.samples.size() / size_t(info.channels);
   if (out.samples.empty()) {
     error = "Ogg Vorbis stream holds no audio";
     return false;
@@ -156,6 +158,7 @@ struct Entry {
   std::shared_ptr<const AudioClip> clip;
   std::string error;
 };
+
 std::mutex g_mutex;
 std::map<std::string, Entry>& cache() {
   static std::map<std::string, Entry> c;
@@ -187,6 +190,41 @@ std::shared_ptr<const AudioClip> loadClip(const std::string& path, std::string* 
   if (!e.clip) log::error(e.error);
   if (error) *error = e.error;
   return c.emplace(path, std::move(e)).first->second.clip;
+}
+
+bool useSamples(const AudioClip& clip, const std::function<void(const std::vector<int16_t>&)>& use) {
+  {
+    std::lock_guard lock(g_mutex);
+    if (!clip.released) {
+      use(clip.samples);
+      return true;
+    }
+  }
+  AudioClip again;
+  std::string why = "cannot be read";
+  auto bytes = files::read(clip.name);
+  if (!bytes || !decodeClip(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), again, why) ||
+      again.frameCount != clip.frameCount || again.channels != clip.channels) {
+    log::error("sound " + clip.name + " changed or went away since it was loaded: " + why);
+    return false;
+  }
+  use(again.samples);
+  return true;
+}
+
+void releaseSamples(const AudioClip& clip) {
+  std::lock_guard lock(g_mutex);
+  auto it = cache().find(clip.name);
+  if (it == cache().end() || it->second.clip.get() != &clip) return;  // not one of ours
+  // Made non-const by loadClip; only the cache's own clips get here.
+  auto& own = const_cast<AudioClip&>(clip);
+  own.released = true;
+  std::vector<int16_t>().swap(own.samples);
+}
+
+bool holdsSamples(const AudioClip& clip) {
+  std::lock_guard lock(g_mutex);
+  return !clip.released;
 }
 
 void clearClipCache() {

@@ -1,8 +1,11 @@
 // Decoded sound clips: 16-bit PCM, interleaved, mono or stereo. Files are decoded once and kept
-// in a process-wide cache shared by every engine and back end.
+// in a process-wide cache shared by every engine and back end. A back end that keeps its own
+// copy of the samples (OpenAL's buffers) lets the clip's go: the music alone is megabytes, and
+// a later back end that needs them has them decoded again from the file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +17,11 @@ class AudioClip {
   std::string name;  // the file it came from
   int channels = 1;
   int sampleRate = 22050;
-  std::vector<int16_t> samples;  // interleaved
+  std::vector<int16_t> samples;  // interleaved; empty once released (see audio::releaseSamples)
+  size_t frameCount = 0;         // kept when the samples are released
+  bool released = false;         // set by audio::releaseSamples
 
-  size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+  size_t frames() const { return frameCount; }
   double length() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0; }
 };
 
@@ -33,6 +38,14 @@ bool decodeClip(const uint8_t* data, size_t size, AudioClip& out, std::string& e
 // Loads and decodes a file once; later calls return the same clip. Null when the file is missing
 // or cannot be decoded: the reason goes to `error` and, once per file, to the log.
 std::shared_ptr<const AudioClip> loadClip(const std::string& path, std::string* error = nullptr);
+// Hands `use` the clip's samples: its own, or decoded again from its file when they were
+// released. False (with a log line) when they are gone and the file cannot be decoded.
+bool useSamples(const AudioClip& clip, const std::function<void(const std::vector<int16_t>&)>& use);
+// Lets a clip loaded by loadClip drop its samples, once a back end holds a copy of its own. A clip
+// made any other way keeps them (there is no file to decode them from again).
+void releaseSamples(const AudioClip& clip);
+// Whether the clip still holds its samples in memory.
+bool holdsSamples(const AudioClip& clip);
 // Forgets every cached clip and failure (tests; a designer reloading content).
 void clearClipCache();
 

@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::create(const Options& o, std::string* 
     d = alcOpenDevice(nullptr);
     if (!d) return fail("no sound device can be opened");
   }
+  // No effects are used: voices without auxiliary sends take less memory.
+  attrs.insert(attrs.end(), {ALC_MAX_AUXILIARY_SENDS, 0});
   attrs.push_back(0);
   ALCcontext* c = alcCreateContext(d, attrs.data());
   if (!c) {
@@ -129,11 +132,15 @@ unsigned OpenAlAudio::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
   alGenBuffers(1, &b);
   if (alGetError() != AL_NO_ERROR) return 0;
   ALenum fmt = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-  alBufferData(b, fmt, clip->samples.data(), ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
-  if (alGetError() != AL_NO_ERROR) {
+  bool have = audio::useSamples(*clip, [&](const std::vector<int16_t>& s) {
+    alBufferData(b, fmt, s.data(), ALsizei(s.size() * sizeof(int16_t)), clip->sampleRate);
+  });
+  if (!have || alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &b);
-    log::error("audio: OpenAL refused the sound " + clip->name);
+    if (have) log::error("audio: OpenAL refused the sound " + clip->name);
     b = 0;
+  } else {
+    audio::releaseSamples(*clip);  // OpenAL copied them
   }
   buffers_[clip.get()] = Buffer{clip, b};  // a refused clip is not retried every frame
   return b;

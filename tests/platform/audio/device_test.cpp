@@ -231,6 +231,40 @@ TEST_F(Device, MusicOnASurvivingObjectPlaysOnThroughASceneLoad) {
   EXPECT_GT(hear().first, 0.1);
 }
 
+TEST_F(Device, AClipHandedToTheDeviceLetsItsSamplesGoAndANewDeviceStillHearsIt) {
+  AudioSource* s = make("tone.wav");
+  s->play();
+  EXPECT_GT(hear().first, 0.1);
+  auto clip = audio::loadClip(dir.path("sounds/tone.wav"));
+  ASSERT_TRUE(clip);
+  EXPECT_FALSE(audio::holdsSamples(*clip)) << "OpenAL holds the only copy";
+  EXPECT_TRUE(clip->samples.empty());
+  EXPECT_NEAR(clip->length(), 1.0, 1e-3) << "its length is kept";
+
+  // Another engine's device takes the same cached clip: decoded again from the file.
+  Engine second(dir.root());
+  auto b = OpenAlAudio::create({true, kRate});
+  ASSERT_TRUE(b);
+  OpenAlAudio* heard = b.get();
+  second.setAudio(std::move(b));
+  auto* t = second.createObject("Tone")->addComponent<AudioSource>();
+  t->clip = "tone.wav";
+  t->loop = true;
+  t->play();
+  for (int i = 0; i < 20; ++i) second.frame(kFrame);
+  EXPECT_GT(rms(heard->captured(), 2, 0, size_t(kRate * kFrame)), 0.1);
+  EXPECT_NEAR(crossingRate(heard->captured(), 2, kRate, 1000), 441, 15);
+}
+
+TEST_F(Device, AClipNotFromTheCacheKeepsItsSamples) {
+  auto own = std::make_shared<AudioClip>();
+  std::string bytes = wavBytes({1, kRate, 16, 1, 0.1, 441, 0.5}), err;
+  ASSERT_TRUE(audio::decodeClip(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *own, err));
+  engine->audio().prepare(own);
+  EXPECT_TRUE(audio::holdsSamples(*own));
+  EXPECT_EQ(own->samples.size(), own->frames());
+}
+
 // ---- real device drivers, in a child process (OpenAL reads its configuration once) ----
 
 // Runs this test again in a child with `mode` in SK_AUDIO_CHILD and the extra environment.
