@@ -480,13 +480,14 @@ void narrowBelow(float a0, float a1, float c, float& lo, float& hi) {
 }
 }  // namespace
 
-bool Autopilot::passedThrough(const Rider& r, const Rider& last, const Place& q, const Place& was, float width) const {
+bool Autopilot::passedThrough(const Rider& r, const Rider& last, const Place& q, const Place& was, float width,
+                              float behind) const {
   // Not past it at the start of the step, past it at the end: were the two closer than `width`
   // across while alongside in between? (Fast, the motorcycle covers more in a step than a
   // vehicle standing across the road is deep.)
   float lo = 0, hi = 1;
   narrowBelow(was.zMin - last.front, q.zMin - r.front, kTouchMargin, lo, hi);
-  narrowBelow(last.front - kRiderLength - was.zMax - 1.f, r.front - kRiderLength - q.zMax - 1.f, 0, lo, hi);
+  narrowBelow(last.front - kRiderLength - was.zMax - behind, r.front - kRiderLength - q.zMax - behind, 0, lo, hi);
   narrowBelow(was.x - last.x, q.x - r.x, width, lo, hi);
   narrowBelow(last.x - was.x, r.x - q.x, width, lo, hi);
   return lo < hi;
@@ -523,18 +524,22 @@ Autopilot::Touch Autopilot::touch(const Rider& r, const Rider& last, int k) cons
       float across = q.x - r.x, acrossWas = was[i].x - last.x;
       if ((across >= reach && acrossWas >= reach) || (-across >= reach && -acrossWas >= reach)) continue;
     }
-    const Obstacle& o = obstacles_[i];
     float dx = std::fabs(q.x - r.x), ahead = q.zMin - r.front;
     float closing = std::max(r.speed - q.speed, 0.f);
     bool alongside = r.front - kRiderLength < q.zMax + 1.f;
+    // Behind the motorcycle's tail, traffic or a wreck slower than it cannot close in: there the
+    // touch margin is the same as beside and ahead. (The race opponent rides at full throttle.)
+    const Obstacle& o = obstacles_[i];
+    float behind = o.opponent || q.speed >= r.speed ? 1.f : kTouchMargin;
+    bool beside = r.front - kRiderLength < q.zMax + behind;
     float bodies = q.halfWidth + kRiderHalfWidth;
     bool real;
-    if (!alongside) {
-      if (last.front - kRiderLength >= was[i].zMax + 1.f) continue;
+    if (!beside) {
       // (Within the margins already, only closer than now counts, as below.)
       float width = bodies + kTouchMargin;
       if (o.close) width = std::min(width, o.closeDx - 0.05f);
-      real = passedThrough(r, last, q, was[i], width);
+      // (Past it at the start of the step too, there is nothing between to look at.)
+      real = last.front - kRiderLength < was[i].zMax + behind && passedThrough(r, last, q, was[i], width, behind);
     } else if (o.close) {
       // Within the margins already: only getting closer than now is a touch, or every plan
       // (pulling away too) would look as bad.

@@ -202,7 +202,9 @@ class Autopilot : public Component, public CarDriver {
   bool overlapsTurnedBox(const Rider& r, const Place& q, const Obstacle& o) const;
   // Whether the motorcycle, from `last` to `r` in one step, came within `width` across of what
   // moved from `was` to `q` while alongside it.
-  bool passedThrough(const Rider& r, const Rider& last, const Place& q, const Place& was, float width) const;
+  // `behind`: how far past its front the motorcycle's tail must be to be clear of it.
+  bool passedThrough(const Rider& r, const Rider& last, const Place& q, const Place& was, float width,
+                     float behind) const;
 
   std::vector<Obstacle> obstacles_;
   std::vector<Lateral> path_;

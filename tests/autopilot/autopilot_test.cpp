@@ -256,6 +256,23 @@ TEST_F(RaceAutopilot, AVehicleStandingAcrossTheRoadIsNotRiddenThroughBetweenTwoS
   }
 }
 
+// Just past a slower vehicle in the next lane and drifting over ahead of it, the motorcycle's
+// tail less than a unit ahead of its nose: every plan counted a touch with it, so it braked on
+// an open road (one-way rides lost time to this whenever they cut in ahead of what they
+// passed). The unit kept free behind the tail is for what can close in from behind.
+TEST_F(RaceAutopilot, ASlowerVehicleJustPassedIsNoTouchBehindTheTail) {
+  for (float past : {0.2f, 0.4f}) {
+    CarController* car = bike(1, 85);
+    float z = 1000.f * (past + 1.f);
+    car->transform().setPosition({2.6f, 0.1f, z});
+    riding.back().second.x = -5.5f;  // drifting towards it, as when cutting in ahead of it
+    // (The box reaches 2 ahead of its centre; the tail is 1.4 behind the motorcycle's centre.)
+    traffic(0, z - 1.4f - past - 2.f, 1, 25);  // pulling out behind it
+    decide(car);
+    EXPECT_EQ(car->inputer.vertical, 1.f) << past;
+  }
+}
+
 TEST_F(RaceAutopilot, NearTheOpponentItRidesAtTheRaceSpeed) {
   struct Case {
     float gap;       // opponent z minus the motorcycle's
