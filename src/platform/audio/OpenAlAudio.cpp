@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,10 @@ ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 constexpr float kMinPitch = 0.001f;
 // OpenAL Soft mixes at most this much faster than recorded.
 constexpr float kMaxPitch = 10.f;
+// A streamed clip keeps this many buffers of this length queued: a second ahead at its pitch,
+// refilled every frame.
+constexpr int kStreamBuffers = 4;
+constexpr double kStreamBufferSeconds = 0.25;
 }  // namespace
 
 namespace {
@@ -70,6 +75,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::create(const Options& o, std::string* 
     d = alcOpenDevice(nullptr);
     if (!d) return fail("no sound device can be opened");
   }
+  // No effects are used: voices without auxiliary sends take less memory.
+  attrs.insert(attrs.end(), {ALC_MAX_AUXILIARY_SENDS, 0});
   attrs.push_back(0);
   ALCcontext* c = alcCreateContext(d, attrs.data());
   if (!c) {
@@ -100,9 +107,11 @@ OpenAlAudio::~OpenAlAudio() {
   for (Slot& s : slots_) {
     alSourceStop(s.source);
     alDeleteSources(1, &s.source);
+    if (s.stream) alDeleteBuffers(ALsizei(s.stream->queued.size()), s.stream->queued.data());
   }
   for (unsigned s : freeSources_) alDeleteSources(1, &s);
   for (auto& [k, b] : buffers_) alDeleteBuffers(1, &b.buffer);
+  for (unsigned b : freeStreamBuffers_) alDeleteBuffers(1, &b);
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(ctx(context_));
   alcCloseDevice(dev(device_));
@@ -129,11 +138,15 @@ unsigned OpenAlAudio::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
   alGenBuffers(1, &b);
   if (alGetError() != AL_NO_ERROR) return 0;
   ALenum fmt = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-  alBufferData(b, fmt, clip->samples.data(), ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
-  if (alGetError() != AL_NO_ERROR) {
+  bool have = audio::useSamples(*clip, [&](const std::vector<int16_t>& s) {
+    alBufferData(b, fmt, s.data(), ALsizei(s.size() * sizeof(int16_t)), clip->sampleRate);
+  });
+  if (!have || alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &b);
-    log::error("audio: OpenAL refused the sound " + clip->name);
+    if (have) log::error("audio: OpenAL refused the sound " + clip->name);
     b = 0;
+  } else {
+    audio::releaseSamples(*clip);  // OpenAL copied them
   }
   buffers_[clip.get()] = Buffer{clip, b};  // a refused clip is not retried every frame
   return b;
@@ -159,8 +172,71 @@ unsigned OpenAlAudio::takeSource() {
 
 void OpenAlAudio::releaseSlot(const Slot& s) {
   alSourceStop(s.source);
-  alSourcei(s.source, AL_BUFFER, 0);
+  alSourcei(s.source, AL_BUFFER, 0);  // also takes a stream's queue off
   freeSources_.push_back(s.source);
+  if (s.stream) freeStreamBuffers_.insert(freeStreamBuffers_.end(), s.stream->queued.begin(), s.stream->queued.end());
+}
+
+// Fills one buffer with the stream's next piece (from the start again past the end of a
+// looping clip); false when nothing is left to play.
+bool OpenAlAudio::fill(Stream& st, const AudioClip& clip, bool loop, unsigned buffer) {
+  size_t want = std::max<size_t>(1, size_t(kStreamBufferSeconds * clip.sampleRate));
+  streamScratch_.resize(want * size_t(clip.channels));
+  size_t got = 0;
+  while (got < want) {
+    size_t n = st.reader->read(streamScratch_.data() + got * size_t(clip.channels), want - got);
+    got += n;
+    if (n == 0) {
+      if (!loop || clip.frameCount == 0) break;
+      st.reader->seek(0);
+    }
+  }
+  if (got == 0) {
+    st.ended = true;
+    return false;
+  }
+  ALenum fmt = clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+  alBufferData(buffer, fmt, streamScratch_.data(), ALsizei(got * size_t(clip.channels) * sizeof(int16_t)), clip.sampleRate);
+  return true;
+}
+
+bool OpenAlAudio::startStream(Slot& slot, const AudioClip& clip, double position) {
+  auto st = std::make_unique<Stream>();
+  st->reader = audio::ClipReader::open(clip);
+  if (!st->reader) return false;
+  st->reader->seek(size_t(std::max(position, 0.0) * clip.sampleRate));
+  slot.stream = std::move(st);
+  return true;
+}
+
+// Takes the buffers OpenAL has played off the queue and queues them again with what follows.
+void OpenAlAudio::feedStream(Slot& slot, const AudioClip& clip, bool loop) {
+  Stream& st = *slot.stream;
+  ALint done = 0;
+  alGetSourcei(slot.source, AL_BUFFERS_PROCESSED, &done);
+  for (; done > 0; --done) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(slot.source, 1, &b);
+    st.queued.erase(std::remove(st.queued.begin(), st.queued.end(), b), st.queued.end());
+    freeStreamBuffers_.push_back(b);
+  }
+  while (!st.ended && int(st.queued.size()) < kStreamBuffers) {
+    ALuint b = 0;
+    if (!freeStreamBuffers_.empty()) {
+      b = freeStreamBuffers_.back();
+      freeStreamBuffers_.pop_back();
+    } else {
+      alGetError();
+      alGenBuffers(1, &b);
+      if (alGetError() != AL_NO_ERROR) break;
+    }
+    if (!fill(st, clip, loop, b)) {
+      freeStreamBuffers_.push_back(b);
+      break;
+    }
+    alSourceQueueBuffers(slot.source, 1, &b);
+    st.queued.push_back(b);
+  }
 }
 
 void OpenAlAudio::prepare(const std::shared_ptr<const AudioClip>& clip) {
@@ -203,19 +279,29 @@ void OpenAlAudio::update(Engine& engine) {
     for (const AudioSource::Voice& v : voices) {
       auto it = std::lower_bound(slots_.begin(), slots_.end(), v.id, [](const Slot& s, uint64_t id) { return s.voice < id; });
       bool fresh = it == slots_.end() || it->voice != v.id;
+      bool loop = !v.oneShot && s->loop;
       if (fresh) {
-        ALuint buf = bufferFor(v.clip);
-        if (!buf) continue;
+        ALuint buf = v.clip->streamed ? 0 : bufferFor(v.clip);
+        if (!buf && !v.clip->streamed) continue;
         ALuint src = takeSource();
         if (!src) continue;
-        it = slots_.insert(it, Slot{v.id, src, 0});
-        alSourcei(src, AL_BUFFER, ALint(buf));
-        alSourcef(src, AL_SEC_OFFSET, float(v.position));
+        Slot made{v.id, src, 0, nullptr};
+        if (v.clip->streamed && (buffers_.count(v.clip.get()) || !startStream(made, *v.clip, v.position))) {
+          buffers_.emplace(v.clip.get(), Buffer{v.clip, 0});  // a file gone since: not tried every frame
+          freeSources_.push_back(src);
+          continue;
+        }
+        it = slots_.insert(it, std::move(made));
+        if (buf) {
+          alSourcei(src, AL_BUFFER, ALint(buf));
+          alSourcef(src, AL_SEC_OFFSET, float(v.position));
+        }
       }
       Slot& slot = *it;
       slot.seenFrame = frame_;
       ALuint src = slot.source;
-      int looping = !v.oneShot && s->loop ? AL_TRUE : AL_FALSE;
+      if (slot.stream) feedStream(slot, *v.clip, loop);
+      int looping = loop && !slot.stream ? AL_TRUE : AL_FALSE;
       if (slot.looping != looping) alSourcei(src, AL_LOOPING, slot.looping = looping);
       float g = std::clamp(gain * v.volumeScale, 0.f, 1.f);
       if (slot.gain != g) alSourcef(src, AL_GAIN, slot.gain = g);
@@ -234,6 +320,8 @@ void OpenAlAudio::update(Engine& engine) {
         if (state == AL_PLAYING) alSourcePause(src);
       } else if (fresh || state == AL_PAUSED || state == AL_INITIAL) {
         alSourcePlay(src);
+      } else if (state == AL_STOPPED && slot.stream && !slot.stream->queued.empty()) {
+        alSourcePlay(src);  // a stream that ran dry in a long frame goes on
       }
       // A voice that ran out a moment before our clock says it ends is left stopped.
     }

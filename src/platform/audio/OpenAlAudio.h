@@ -19,6 +19,9 @@ namespace sk {
 
 class AudioClip;
 class AudioSource;
+namespace audio {
+class ClipReader;
+}
 
 class OpenAlAudio final : public AudioBackend {
  public:
@@ -48,10 +51,17 @@ class OpenAlAudio final : public AudioBackend {
 
  private:
   OpenAlAudio() = default;
+  // A streamed clip's voice: a few short buffers, refilled from the file as OpenAL plays them.
+  struct Stream {
+    std::unique_ptr<audio::ClipReader> reader;
+    std::vector<unsigned> queued;
+    bool ended = false;  // the clip ran out (not looping): nothing more to queue
+  };
   struct Slot {
     uint64_t voice = 0;  // AudioSource::Voice::id
     unsigned source = 0;
     uint64_t seenFrame = 0;
+    std::unique_ptr<Stream> stream;
     // What the source was last given, so unchanged settings are not sent again (each call takes
     // the library's lock). -1: nothing sent yet.
     int looping = -1;
@@ -62,6 +72,9 @@ class OpenAlAudio final : public AudioBackend {
   void makeCurrent() const;
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
   unsigned takeSource();
+  bool startStream(Slot& slot, const AudioClip& clip, double position);
+  void feedStream(Slot& slot, const AudioClip& clip, bool loop);
+  bool fill(Stream& stream, const AudioClip& clip, bool loop, unsigned buffer);
   void releaseSlot(const Slot& s);
 
   void* device_ = nullptr;   // ALCdevice
@@ -80,6 +93,8 @@ class OpenAlAudio final : public AudioBackend {
     unsigned buffer = 0;
   };
   std::unordered_map<const AudioClip*, Buffer> buffers_;
+  std::vector<unsigned> freeStreamBuffers_;
+  std::vector<int16_t> streamScratch_;
   std::vector<int16_t> captured_;
   std::vector<int16_t> renderScratch_;
   bool sourceLimitLogged_ = false;

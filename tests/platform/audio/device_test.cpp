@@ -12,6 +12,7 @@
 
 #include "AudioTestUtil.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
@@ -229,6 +230,124 @@ TEST_F(Device, MusicOnASurvivingObjectPlaysOnThroughASceneLoad) {
   hear(1);
   EXPECT_EQ(audio->activeVoices(), 1);
   EXPECT_GT(hear().first, 0.1);
+}
+
+TEST_F(Device, AClipHandedToTheDeviceLetsItsSamplesGoAndANewDeviceStillHearsIt) {
+  AudioSource* s = make("tone.wav");
+  s->play();
+  EXPECT_GT(hear().first, 0.1);
+  auto clip = audio::loadClip(dir.path("sounds/tone.wav"));
+  ASSERT_TRUE(clip);
+  EXPECT_FALSE(audio::holdsSamples(*clip)) << "OpenAL holds the only copy";
+  EXPECT_TRUE(clip->samples.empty());
+  EXPECT_NEAR(clip->length(), 1.0, 1e-3) << "its length is kept";
+
+  // Another engine's device takes the same cached clip: decoded again from the file.
+  Engine second(dir.root());
+  auto b = OpenAlAudio::create({true, kRate});
+  ASSERT_TRUE(b);
+  OpenAlAudio* heard = b.get();
+  second.setAudio(std::move(b));
+  auto* t = second.createObject("Tone")->addComponent<AudioSource>();
+  t->clip = "tone.wav";
+  t->loop = true;
+  t->play();
+  for (int i = 0; i < 20; ++i) second.frame(kFrame);
+  EXPECT_GT(rms(heard->captured(), 2, 0, size_t(kRate * kFrame)), 0.1);
+  EXPECT_NEAR(crossingRate(heard->captured(), 2, kRate, 1000), 441, 15);
+}
+
+TEST_F(Device, AClipNotFromTheCacheKeepsItsSamples) {
+  auto own = std::make_shared<AudioClip>();
+  std::string bytes = wavBytes({1, kRate, 16, 1, 0.1, 441, 0.5}), err;
+  ASSERT_TRUE(audio::decodeClip(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *own, err));
+  engine->audio().prepare(own);
+  EXPECT_TRUE(audio::holdsSamples(*own));
+  EXPECT_EQ(own->samples.size(), own->frames());
+}
+
+// Long clips (music, ambience) are streamed from their files through a few short buffers.
+TEST_F(Device, ALongClipIsStreamedFromItsFileAndHeardThroughItsLengthAndLoops) {
+  // 6.5 s of mono 16-bit at 22.05 kHz: above the size that is decoded whole.
+  dir.put("sounds/long.wav", wavBytes({1, kRate, 16, 1, 6.5, 441, 0.5}));
+  dir.put("sounds/long8.wav", wavBytes({1, kRate, 8, 1, 12.0, 441, 0.5}));
+  for (const char* name : {"long.wav", "long8.wav"}) {
+    SCOPED_TRACE(name);
+    auto clip = audio::loadClip(dir.path(std::string("sounds/") + name));
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->streamed);
+    EXPECT_TRUE(clip->samples.empty()) << "nothing decoded ahead";
+    EXPECT_GT(clip->length(), 6.0);
+  }
+  // The same tone decoded whole, for the level it is heard at.
+  AudioSource* ref = make("tone.wav");
+  ref->play();
+  double level = hear().first;
+  ref->stop();
+  hear(2);
+  ASSERT_GT(level, 0.1);
+
+  AudioSource* s = make("long.wav");
+  s->play();
+  // Two seconds: twice what is queued at once, so the buffers were refilled from the file.
+  for (int second = 0; second < 2; ++second) {
+    auto [l, r] = hear(60);
+    EXPECT_NEAR(l, level, 0.05 * level) << "second " << second;
+    EXPECT_NEAR(l, r, l * 0.05);
+    EXPECT_NEAR(crossingRate(audio->captured(), 2, kRate, 1000), 441, 15);
+  }
+  EXPECT_EQ(audio->activeVoices(), 1);
+
+  // A second before its end, looping: it goes on from its start without a gap.
+  s->setTime(5.5f);
+  hear(1);
+  audio->clearCaptured();
+  for (int i = 0; i < 120; ++i) engine->frame(kFrame);  // two seconds, across the end
+  const auto& rec = audio->captured();
+  for (size_t from = 0; from + kRate / 4 <= rec.size() / 2; from += kRate / 4)
+    EXPECT_NEAR(rms(rec, 2, 0, from, from + kRate / 4), level, 0.05 * level) << "quarter second from frame " << from;
+  EXPECT_TRUE(s->isPlaying());
+
+  // Not looping, it ends with its clip and gives its voice back.
+  s->loop = false;
+  s->setTime(6.0f);
+  hear(40);
+  EXPECT_FALSE(s->isPlaying());
+  hear(2);
+  EXPECT_EQ(audio->activeVoices(), 0);
+  EXPECT_LT(hear().first, 1e-4);
+
+  // Pitched up, it is read faster than real time and still heard at its pitch.
+  s->loop = true;
+  s->pitch = 2;
+  s->play();
+  hear(1);
+  EXPECT_NEAR(hear(60).first, level, 0.05 * level);
+  EXPECT_NEAR(crossingRate(audio->captured(), 2, kRate, 1000), 882, 30);
+}
+
+TEST_F(Device, AnOggClipReadPieceByPieceGivesTheSamplesOfTheWholeDecode) {
+  // The fixture is short (decoded whole when loaded); the reader is tried on it marked streamed.
+  auto bytes = files::read(SK_TEST_DIR "/fixtures/tone440_stereo.ogg");
+  ASSERT_TRUE(bytes);
+  AudioClip whole;
+  std::string err;
+  ASSERT_TRUE(audio::decodeClip(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), whole, err)) << err;
+  AudioClip streamed = whole;
+  streamed.name = SK_TEST_DIR "/fixtures/tone440_stereo.ogg";
+  streamed.samples.clear();
+  streamed.streamed = true;
+  auto reader = audio::ClipReader::open(streamed);
+  ASSERT_TRUE(reader);
+  std::vector<int16_t> read(whole.samples.size());
+  size_t got = 0, n = 0;
+  while ((n = reader->read(read.data() + got * 2, 1000)) > 0) got += n;
+  EXPECT_EQ(got, whole.frames());
+  EXPECT_EQ(read, whole.samples) << "the same samples as the whole decode";
+  reader->seek(whole.frames() / 2);
+  std::vector<int16_t> half(200);
+  ASSERT_EQ(reader->read(half.data(), 100), 100u);
+  EXPECT_TRUE(std::equal(half.begin(), half.end(), whole.samples.begin() + std::ptrdiff_t(whole.frames() / 2 * 2)));
 }
 
 // ---- real device drivers, in a child process (OpenAL reads its configuration once) ----
