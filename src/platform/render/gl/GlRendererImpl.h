@@ -391,6 +391,9 @@ struct GlRenderer::Impl {
   void gatherLights(Engine& e);
   // The lights that reach an item, into its light list.
   void chooseLights(DrawItem& it);
+  // Whether a ball of `radius` around `c` lies wholly outside a spot's cone, where the shader
+  // gives it nothing (a headlight does not light its rider or what is behind it).
+  static bool outsideCone(const LightInfo& l, Vec3 c, float radius);
   void applyLights(Program& p, const DrawItem& it);
 
   // ---- variants remembered between runs (GlPrograms) ----
