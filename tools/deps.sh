@@ -7,7 +7,7 @@ SK_PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libtinygltf-dev libglm-dev libdbus-1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
 )
-SK_TEST_PACKAGES=(clang libclang-rt-14-dev)
+SK_TEST_PACKAGES=(clang libclang-rt-14-dev dbus-daemon)
 
 sk_install_missing() {
   local missing=()

@@ -15,6 +15,7 @@
 #include "core/Configuration.h"
 #include "market/TransactionIAP.h"
 #include "platform/FileFaults.h"
+#include "platform/KillPoints.h"
 #include "platform/device/Overlay.h"
 
 namespace fs = std::filesystem;
@@ -78,25 +79,14 @@ struct ChildEnd {
   int counted = -1;
 };
 ChildEnd inChild(const std::function<int(int& counted)>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    log::setQuiet(true);
+  test::ChildExit child = test::runInChild([&](int fd) {
     int counted = 0;
     int status = body(counted);
-    (void)!::write(fds[1], &counted, sizeof counted);
-    ::_exit(status);  // no exit saves beyond what `body` did
-  }
-  ::close(fds[1]);
-  ChildEnd end;
-  if (::read(fds[0], &end.counted, sizeof end.counted) != ssize_t(sizeof end.counted)) end.counted = -1;
-  ::close(fds[0]);
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  end.killed = WIFSIGNALED(st);
-  end.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    (void)!::write(fd, &counted, sizeof counted);
+    return status;
+  });
+  ChildEnd end{child.killed, child.status, -1};
+  if (child.said.size() == sizeof end.counted) std::memcpy(&end.counted, child.said.data(), sizeof end.counted);
   return end;
 }
 

@@ -52,27 +52,45 @@ class KillPoint {
   std::unique_ptr<FileFaults> faults_;
 };
 
-inline KillEnd runKilledAt(int k, const std::function<void(KillPoint&)>& body) {
+// Runs `body` in a forked child with the log quiet; what the child writes to the fd it is given
+// is handed back with how the child ended.
+struct ChildExit {
+  bool killed = false;
+  int status = -1;   // the exit status when it exited
+  std::string said;  // everything the child wrote
+};
+
+inline ChildExit runInChild(const std::function<int(int fd)>& body) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
     log::setQuiet(true);
-    KillPoint kp(k, fds[1]);
-    body(kp);
-    kp.finish();
-    ::_exit(0);  // no exit saves beyond what the body did
+    ::_exit(body(fds[1]));  // no exit saves beyond what the body did
   }
   ::close(fds[1]);
-  std::string all;
+  ChildExit out;
   char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) all.append(buf, size_t(n));
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.said.append(buf, size_t(n));
   ::close(fds[0]);
   int st = 0;
   ::waitpid(pid, &st, 0);
+  out.killed = WIFSIGNALED(st);
+  out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+inline KillEnd runKilledAt(int k, const std::function<void(KillPoint&)>& body) {
+  ChildExit child = runInChild([&](int fd) {
+    KillPoint kp(k, fd);
+    body(kp);
+    kp.finish();
+    return 0;
+  });
+  const std::string& all = child.said;
   KillEnd end;
-  end.killed = WIFSIGNALED(st);
+  end.killed = child.killed;
   for (size_t i = 0; i < all.size();) {
     char kind = all[i];
     size_t colon = all.find(':', i);
