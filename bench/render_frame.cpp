@@ -8,7 +8,8 @@
 // are for full detail. The goal is 60 frames per second. A frame with drawing skipped is the
 // reference: what the game and physics cost without the renderer.
 // SK_BENCH_SIZE=WxH tells fill rate from per-draw cost; SK_BENCH_SHOTS=DIR keeps a picture of
-// each place.
+// each place; SK_BENCH_FRAMES=PREFIX writes each timed frame (time, draws, uploads) to PREFIX.day.csv
+// and PREFIX.night.csv.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -125,6 +126,12 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
   double drawCalls = 0, triangles = 0, culled = 0;
   long frames = 0;
   size_t place = 0;
+  // SK_BENCH_FRAMES=FILE: one line per timed frame, to find what makes the slow ones slow.
+  FILE* frameLog = nullptr;
+  if (const char* path = getenv("SK_BENCH_FRAMES")) {
+    frameLog = std::fopen((std::string(path) + (night ? ".night" : ".day") + ".csv").c_str(), "w");
+    if (frameLog) std::fprintf(frameLog, "place,frame,ms,cpu_ms,main_cpu_ms,draws,triangles,batch_rebuilds,programs_built,uploads,upload_bytes,texture_uploads\n");
+  }
   for (auto _ : state) {
     if (frames % kFramesPerPlace == 0) {
       state.PauseTiming();
@@ -150,6 +157,10 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     cpu.push_back(clockMs(CLOCK_PROCESS_CPUTIME_ID) - c0);
     mainCpu.push_back(clockMs(CLOCK_THREAD_CPUTIME_ID) - m0);
+    if (frameLog)
+      std::fprintf(frameLog, "%zu,%ld,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%ld,%d\n", place - 1, frames, ms.back(), cpu.back(),
+                   mainCpu.back(), r->stats().drawCalls, r->stats().triangles, r->stats().batchRebuilds,
+                   r->stats().programsBuilt, r->stats().uploads, r->stats().uploadBytes, r->stats().textureUploads);
     if (getenv("SK_BENCH_SLOW") && ms.back() > 50)
       std::fprintf(stderr, "slow frame %ld: %.0f ms, %d programs built, %d batch rebuilds, %d draws\n", frames, ms.back(),
                    r->stats().programsBuilt, r->stats().batchRebuilds, r->stats().drawCalls);
@@ -158,6 +169,7 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
     culled += r->stats().culled;
     ++frames;
   }
+  if (frameLog) std::fclose(frameLog);
   double n = double(std::max(frames, 1L));
   if (getenv("SK_BENCH_PLACES"))
     for (size_t p = 0; p * kFramesPerPlace < ms.size(); ++p) {

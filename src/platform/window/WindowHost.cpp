@@ -60,15 +60,29 @@ WindowHost::~WindowHost() {
   if (sdlInit_) SDL_QuitSubSystem(kSubsystems);
 }
 
+namespace {
+// A display found by displayAvailable stays open for the window that follows: connecting to
+// the display server twice costs the start a good part of a tenth of a second.
+bool probeHeld = false;
+
+void setHints() {
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is finger 0 already; no copies
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+}
+}  // namespace
+
 bool WindowHost::displayAvailable(std::string* why) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  setHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (why) *why = SDL_GetError();
     return false;
   }
   bool ok = SDL_GetNumVideoDisplays() > 0;
   if (!ok && why) *why = "no display";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (ok) probeHeld = true;
+  else SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return ok;
 }
 
@@ -78,14 +92,17 @@ bool WindowHost::open(const WindowOptions& o, std::string& err) {
 #endif
   // The text's glyphs bake on another core while the window and GL start.
   Font::prewarm(Font::defaultPath());
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is finger 0 already; no copies
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  setHints();
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     err = std::string("SDL: ") + SDL_GetError();
     return false;
   }
   sdlInit_ = true;
+  if (probeHeld) {
+    // The window holds the display now; it closes with the window.
+    probeHeld = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;

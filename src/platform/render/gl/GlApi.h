@@ -42,6 +42,7 @@ namespace sk::gl {
   X(PFNGLENABLEPROC, Enable)                                 \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
   X(PFNGLFINISHPROC, Finish)                                 \
+  X(PFNGLFLUSHPROC, Flush)                                   \
   X(PFNGLFRONTFACEPROC, FrontFace)                           \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                         \
   X(PFNGLGENTEXTURESPROC, GenTextures)                       \

@@ -107,6 +107,12 @@ bool GlRenderer::Impl::continuesDraw(const DrawItem& a, const DrawItem& b) {
          a.localLights == b.localLights && a.spotLights == b.spotLights && std::equal(a.lights, a.lights + a.dirLights + a.localLights, b.lights);
 }
 
+float GlRenderer::Impl::reach(const Bounds& b) const {
+  float r = std::max(camPos.x - b.min.x, b.max.x - camPos.x);
+  r = std::min(r, std::max(camPos.y - b.min.y, b.max.y - camPos.y));
+  return std::min(r, std::max(camPos.z - b.min.z, b.max.z - camPos.z));
+}
+
 float GlRenderer::Impl::nearest(const Bounds& b) const {
   Vec3 c = b.center(), e = b.extents();
   Vec3 q{std::clamp(camPos.x, c.x - e.x, c.x + e.x), std::clamp(camPos.y, c.y - e.y, c.y + e.y),
@@ -129,10 +135,12 @@ int GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& ite
   // measured to the nearest point of the bounds) so the depth test rejects what they hide,
   // then by shader and texture within a band. The nearest band goes strictly by distance:
   // what stands around the camera (a tunnel's walls before the rock behind them) hides most.
+  // A box the camera is inside counts as far as it reaches in its thinnest direction, so a
+  // tunnel's walls go before the hill around them and the road before the fields under it.
   for (DrawItem* it : list) {
     float dist = nearest(it->bounds);
-    it->sortDepth = dist;
     it->order = dist < 15 ? 0 : dist < 50 ? 1 : dist < 150 ? 2 : 3;
+    it->sortDepth = dist > 0 ? dist : reach(it->bounds);
   }
   std::sort(list.begin(), list.end(), [&](DrawItem* a, DrawItem* b) {
     if (a->order != b->order) return a->order < b->order;
@@ -144,10 +152,14 @@ int GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& ite
     return a->sortDepth < b->sortDepth;
   });
   // Neighbouring rows and cells of a batch drawn alike go in one draw.
+  int n = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     DrawItem* lead = list[i];
     while (i + 1 < list.size() && continuesDraw(*lead, *list[i + 1])) lead->count += list[++i]->count;
     draw(*lead);
+    // A software rasteriser starts on what it has been given only at a flush: handing it the
+    // near draws early lets its threads shade them while this one sends the rest.
+    if (++n % kFlushEvery == 0) gl::Flush();
   }
   return int(list.size());
 }

@@ -63,7 +63,9 @@ void GlRenderer::Impl::drawSky(const Mat4& vp, Camera& cam) {
   float fromView = std::acos(std::clamp(dot(sd.normalized(), camForward), -1.f, 1.f)) - halfDiag;
   float nearest = fromView > 0 ? std::cos(std::min(fromView, kPi * 0.5f)) : 1.f;
   float glow = std::max({sc.r, sc.g, sc.b}) * (std::pow(nearest, 400.f) * 2 + std::pow(nearest, 12.f) * 0.25f);
-  const SkyProgram& p = sky[glow > 0.5f / 255 ? 1 : 0];
+  const SkyProgram* built = skyProgram(glow > 0.5f / 255);
+  if (!built) return;
+  const SkyProgram& p = *built;
   Mat4 inv = vp.inverse();
   gl::UseProgram(p.id);
   curProgram = p.id;

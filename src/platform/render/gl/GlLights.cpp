@@ -29,6 +29,14 @@ void GlRenderer::Impl::gatherLights(Engine& e) {
   }
 }
 
+bool GlRenderer::Impl::outsideCone(const LightInfo& l, Vec3 c, float radius) {
+  Vec3 v = c - l.pos;
+  float len = v.length();
+  if (len <= radius) return false;
+  float fromAxis = std::acos(std::clamp(dot(v, l.dir) / len, -1.f, 1.f));
+  return fromAxis - std::asin(radius / len) > std::acos(std::clamp(l.cosHalf, -1.f, 1.f));
+}
+
 void GlRenderer::Impl::chooseLights(DrawItem& it) {
   // Directional lights first, then the point and spot lights nearest the draw that reach it.
   auto lit = [&](const LightInfo& l) { return it.layer < 0 || it.layer > 31 || ((l.mask >> it.layer) & 1); };
@@ -52,6 +60,7 @@ void GlRenderer::Impl::chooseLights(DrawItem& it) {
            std::clamp(l.pos.z, c.z - e.z, c.z + e.z)};
     float d = distance(l.pos, q);
     if (d > l.range) continue;
+    if (l.type == LightType::Spot && outsideCone(l, c, e.length())) continue;
     float score = std::max(d, 0.f) / l.range;
     if (nc < 64) cands[nc++] = {score, int(i)};
   }

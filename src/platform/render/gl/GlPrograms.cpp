@@ -130,6 +130,26 @@ GlRenderer::Impl::Program* GlRenderer::Impl::program(uint32_t variant) {
   return &(programs[variant] = p);
 }
 
+const GlRenderer::Impl::SkyProgram* GlRenderer::Impl::skyProgram(bool sun) {
+  SkyProgram& sky = this->sky[sun ? 1 : 0];
+  if (!sky.tried) {
+    sky.tried = true;
+    ++stats.programsBuilt;
+    std::string defs = sun ? "#define SUN 1\n" : "", err;
+    sky.id = link(header() + defs + skyVertSrc, header() + defs + skyFragSrc, err);
+    if (!sky.id) {
+      log::error("renderer: the sky: " + err);
+      return nullptr;
+    }
+    sky.invVP = gl::GetUniformLocation(sky.id, "u_invViewProj");
+    sky.top = gl::GetUniformLocation(sky.id, "u_skyTop");
+    sky.horizon = gl::GetUniformLocation(sky.id, "u_skyHorizon");
+    sky.sunDir = gl::GetUniformLocation(sky.id, "u_sunDir");
+    sky.sunColor = gl::GetUniformLocation(sky.id, "u_sunColor");
+  }
+  return sky.id ? &sky : nullptr;
+}
+
 void GlRenderer::Impl::useProgram(Program& p) {
   if (curProgram != p.id) {
     gl::UseProgram(p.id);
@@ -228,7 +248,15 @@ void GlRenderer::Impl::warmUp(double budgetMs) {
     for (const auto& [v, age] : drawnVariants)
       if (v.scene == currentScene) toWarm.push_back(v);
   }
-  if (toWarm.empty()) return;
+  if (toWarm.empty()) {
+    // Then the sky not drawn yet (the sun's glow comes into view later), one build a frame.
+    for (bool sun : {false, true})
+      if (!sky[sun ? 1 : 0].tried) {
+        skyProgram(sun);
+        return;
+      }
+    return;
+  }
   auto start = std::chrono::steady_clock::now();
   while (!toWarm.empty()) {
     warm(toWarm.back());

@@ -66,32 +66,21 @@ bool GlRenderer::init(std::string& err) {
     out = *text;
     return true;
   };
-  std::string skyV, skyF;
   if (!readShader("forward.vert", d_->vertSrc) || !readShader("forward.frag", d_->fragSrc) ||
-      !readShader("sky.vert", skyV) || !readShader("sky.frag", skyF))
+      !readShader("sky.vert", d_->skyVertSrc) || !readShader("sky.frag", d_->skyFragSrc))
     return false;
-  for (int sun = 0; sun < 2; ++sun) {
-    Impl::SkyProgram& sky = d_->sky[sun];
-    std::string defs = sun ? "#define SUN 1\n" : "";
-    sky.id = d_->link(d_->header() + defs + skyV, d_->header() + defs + skyF, err);
-    if (!sky.id) return false;
-    sky.invVP = gl::GetUniformLocation(sky.id, "u_invViewProj");
-    sky.top = gl::GetUniformLocation(sky.id, "u_skyTop");
-    sky.horizon = gl::GetUniformLocation(sky.id, "u_skyHorizon");
-    sky.sunDir = gl::GetUniformLocation(sky.id, "u_sunDir");
-    sky.sunColor = gl::GetUniformLocation(sky.id, "u_sunColor");
-  }
   // The shaders and the driver a remembered variant list must have been made with.
   const char* glRenderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
   const char* glVersion = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
   d_->sourceHash = std::hash<std::string>{}(d_->vertSrc + d_->fragSrc + (glRenderer ? glRenderer : "") +
                                             (glVersion ? glVersion : "") + (d_->gles ? "es" : "core"));
-  // The plain variant must build, or nothing will draw.
-  if (!d_->program(0)) {
+  // A variant every screen draws (sprites) must build, or nothing will draw. Each build costs
+  // the software rasteriser tens of milliseconds of the start: the others (the sky's too) are
+  // built when first drawn or warmed up, as remembered.
+  if (!d_->program(kUnlit | kTextured | kVertexShaded | kAddTerm)) {
     err = "the forward shader does not compile (see the log)";
     return false;
   }
-  d_->program(kUnlit | kTextured);
   gl::GenVertexArrays(1, &d_->emptyVao);
 
   Image w;
@@ -177,8 +166,9 @@ void GlRenderer::render(Engine& e) {
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* cam : cameras) d.drawCamera(*cam, items);
-  // Variants earlier runs drew, built now, a few a frame, rather than when first needed.
-  d.warmUp(kWarmUpMsPerFrame);
+  // Variants earlier runs drew, built now, a few a frame, rather than when first needed; from
+  // the second frame on, so the first is shown as soon as what it needs is built.
+  if (d.frame > 1) d.warmUp(kWarmUpMsPerFrame);
   d.endFrame();
 }
 

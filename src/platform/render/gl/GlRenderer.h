@@ -20,6 +20,9 @@ struct RenderStats {
   int batchRebuilds = 0;  // merged meshes rebuilt this frame (something under a batch changed)
   int cameras = 0;
   int programsBuilt = 0;  // shader variants compiled this frame (none once warmed up)
+  int uploads = 0;        // vertex and index buffers handed to the GPU this frame
+  long uploadBytes = 0;
+  int textureUploads = 0;
 };
 
 class GlRenderer final : public RenderBackend {

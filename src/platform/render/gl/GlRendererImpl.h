@@ -44,6 +44,7 @@ namespace glr {
 constexpr int kMaxLights = 8;       // per draw
 constexpr int kMaxDirLights = 3;    // of which directional
 constexpr long kEvictFrames = 600;  // GPU copies unused this long are freed
+constexpr int kFlushEvery = 40;     // opaque draws handed on to the rasteriser at a time
 
 // A forward shader variant: what its material needs, then (chosen per draw) the fog and the
 // number of lights it is built for.
@@ -280,13 +281,16 @@ struct GlRenderer::Impl {
   long frame = 0;
   long cameraSerial = 0;
   RenderStats stats;
-  std::string vertSrc, fragSrc;
+  std::string vertSrc, fragSrc, skyVertSrc, skyFragSrc;
   std::unordered_map<uint32_t, Program> programs;
   // The sky, without and with the sun's glow.
   struct SkyProgram {
     GLuint id = 0;
+    bool tried = false;
     GLint invVP = -1, top = -1, horizon = -1, sunDir = -1, sunColor = -1;
   } sky[2];
+  // Built on first use (null if it does not build).
+  const SkyProgram* skyProgram(bool sun);
   GLuint emptyVao = 0;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<std::string, Texture> textures;
@@ -328,6 +332,8 @@ struct GlRenderer::Impl {
   float focalPx = 0;     // pixels per world unit at distance 1 (perspective cameras)
   // Distance from the camera to the nearest point of a box.
   float nearest(const Bounds& b) const;
+  // For a box around the camera: how far it reaches at least, along its thinnest direction.
+  float reach(const Bounds& b) const;
 
   // ---- the passes of a frame ----
   void beginFrame(Engine& e);
@@ -385,6 +391,9 @@ struct GlRenderer::Impl {
   void gatherLights(Engine& e);
   // The lights that reach an item, into its light list.
   void chooseLights(DrawItem& it);
+  // Whether a ball of `radius` around `c` lies wholly outside a spot's cone, where the shader
+  // gives it nothing (a headlight does not light its rider or what is behind it).
+  static bool outsideCone(const LightInfo& l, Vec3 c, float radius);
   void applyLights(Program& p, const DrawItem& it);
 
   // ---- variants remembered between runs (GlPrograms) ----

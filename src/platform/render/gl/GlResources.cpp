@@ -99,6 +99,8 @@ void GlRenderer::Impl::upload(GpuMesh& g, const std::vector<Vertex>& v, const st
     gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), idx.data());
   }
   g.indexCount = GLsizei(idx.size());
+  ++stats.uploads;
+  stats.uploadBytes += long(vb + ib);
   // Streams are particles and flares: small quads, drawn per pixel anyway.
   g.maxEdge = 0;
   if (!stream)
@@ -152,6 +154,7 @@ GlRenderer::Impl::Texture GlRenderer::Impl::makeTexture(const Image& img, bool m
   Image flipped = img;
   flipped.flipRows();  // GL's first row is the bottom one
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  ++stats.textureUploads;
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.rgba.data());
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -211,6 +214,7 @@ GLuint GlRenderer::Impl::fontTexture(Font& f) {
   if (t.revision != f.atlasRevision()) {
     bindTexture(t.id);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    ++stats.textureUploads;
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.atlasSize(), f.atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE, f.atlas().data());
     t.revision = f.atlasRevision();
   }
