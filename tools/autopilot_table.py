@@ -137,6 +137,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "skarnorid"))
     a = ap.parse_args()
+    a.binary = os.path.abspath(a.binary)  # the runs start in folders of their own
     if not os.access(a.binary, os.X_OK):
         sys.exit("no game binary at %s (build first: cmake --preset dev && cmake --build build)" % a.binary)
     levels = [lv for lv in a.levels.split(",") if lv]
