@@ -190,7 +190,12 @@ BulletWorld* worldOf(Engine& e) {
 // ---- construction ----
 
 BulletWorld::BulletWorld(Engine& engine, const PhysicsSettings& settings) : engine_(engine), settings_(settings) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and pair algorithms (4.5 MB); a ride uses a
+  // few hundred, and a pool that runs out falls back to the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<SkDispatcher>(config_.get(), this);
   dispatcher_->setNearCallback(&nearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
