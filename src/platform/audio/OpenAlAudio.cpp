@@ -285,7 +285,9 @@ void OpenAlAudio::update(Engine& engine) {
         if (!buf && !v.clip->streamed) continue;
         ALuint src = takeSource();
         if (!src) continue;
-        Slot made{v.id, src, 0, nullptr};
+        Slot made;
+        made.voice = v.id;
+        made.source = src;
         if (v.clip->streamed && (buffers_.count(v.clip.get()) || !startStream(made, *v.clip, v.position))) {
           buffers_.emplace(v.clip.get(), Buffer{v.clip, 0});  // a file gone since: not tried every frame
           freeSources_.push_back(src);
@@ -307,12 +309,10 @@ void OpenAlAudio::update(Engine& engine) {
       if (slot.gain != g) alSourcef(src, AL_GAIN, slot.gain = g);
       if (slot.pitch != pitch) alSourcef(src, AL_PITCH, slot.pitch = pitch);
       // Our world is left-handed (+z ahead); OpenAL's is right-handed with -z ahead.
-      if (!slot.placed || slot.x != dir.x || slot.y != dir.y || slot.z != -dir.z) {
-        slot.placed = true;
-        slot.x = dir.x;
-        slot.y = dir.y;
-        slot.z = -dir.z;
-        alSource3f(src, AL_POSITION, slot.x, slot.y, slot.z);
+      Vec3 at{dir.x, dir.y, -dir.z};
+      if (slot.at != at) {
+        slot.at = at;
+        alSource3f(src, AL_POSITION, at.x, at.y, at.z);
       }
       ALint state = AL_INITIAL;
       alGetSourcei(src, AL_SOURCE_STATE, &state);

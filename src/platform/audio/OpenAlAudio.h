@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,8 +67,7 @@ class OpenAlAudio final : public AudioBackend {
     // the library's lock). -1: nothing sent yet.
     int looping = -1;
     float gain = -1, pitch = -1;
-    float x = 0, y = 0, z = 0;
-    bool placed = false;
+    std::optional<Vec3> at;  // in OpenAL's axes
   };
   void makeCurrent() const;
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);

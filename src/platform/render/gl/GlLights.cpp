@@ -23,7 +23,8 @@ void GlRenderer::Impl::gatherLights(Engine& e) {
     li.dir = t.forward().normalized();
     li.color = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
     li.range = std::max(l->range, 0.01f);
-    li.cosHalf = std::cos(std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f * kDeg2Rad);
+    li.halfAngle = std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f * kDeg2Rad;
+    li.cosHalf = std::cos(li.halfAngle);
     li.mask = l->cullingMask;
     lights.push_back(li);
   }
@@ -34,7 +35,7 @@ bool GlRenderer::Impl::outsideCone(const LightInfo& l, Vec3 c, float radius) {
   float len = v.length();
   if (len <= radius) return false;
   float fromAxis = std::acos(std::clamp(dot(v, l.dir) / len, -1.f, 1.f));
-  return fromAxis - std::asin(radius / len) > std::acos(std::clamp(l.cosHalf, -1.f, 1.f));
+  return fromAxis - std::asin(radius / len) > l.halfAngle;
 }
 
 void GlRenderer::Impl::chooseLights(DrawItem& it) {

@@ -313,6 +313,7 @@ struct GlRenderer::Impl {
     Vec3 pos, dir;
     Color color;
     float range, cosHalf;
+    float halfAngle;  // radians, of a spot's cone
     int mask;
   };
   std::vector<LightInfo> lights;
