@@ -42,6 +42,17 @@ int countPixels(const Image& img, int x0, int y0, int x1, int y1, F pred) {
   return n;
 }
 
+// Pixels where the two pictures differ by more than `tolerance` in some channel.
+inline int differing(const Image& a, const Image& b, int tolerance) {
+  int n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      Rgb p = at(a, x, y), q = at(b, x, y);
+      if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance) ++n;
+    }
+  return n;
+}
+
 class RenderTest : public ::testing::Test {
  protected:
   // Fixtures that draw the game's own content pass its folder.

@@ -18,17 +18,9 @@
 namespace sk::test {
 namespace {
 
-// Pixels that differ by more than one step in some channel (the kept picture is stored in
-// another format than the screen, so a colour may round the other way).
-int differing(const Image& a, const Image& b) {
-  int n = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      Rgb p = at(a, x, y), q = at(b, x, y);
-      if (std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1) ++n;
-    }
-  return n;
-}
+// The kept picture is stored in another format than the screen, so a colour may round the
+// other way: pictures match when no channel differs by more than one step.
+int differing(const Image& a, const Image& b) { return test::differing(a, b, 1); }
 
 class StillPicture : public RenderTest {
  protected:
