@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/render/Image.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/window/WindowHost.h"
 
 namespace sk::test {
@@ -80,6 +81,17 @@ class RenderTest : public ::testing::Test {
     Image img;
     for (int i = 0; i < n; ++i) host->step(dt, i == n - 1 ? &img : nullptr);
     return img;
+  }
+
+  // A shape of the given size and colour at `pos` (under `parent` when given).
+  GameObject* piece(GameObject* parent, const char* shape, Vec3 pos, Vec3 size, Color color) {
+    GameObject* o = engine.createObject(shape, parent ? &parent->transform() : nullptr);
+    o->transform().setPosition(pos);
+    auto* r = o->addComponent<MeshRenderer>();
+    r->shape = shape;
+    r->size = size;
+    r->color = color;
+    return o;
   }
 
   int width = 480, height = 270;

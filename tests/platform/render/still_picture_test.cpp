@@ -35,11 +35,11 @@ class StillPicture : public RenderTest {
     camera = cam->addComponent<Camera>();
     camera->clearFlags = "color";
     camera->backgroundColor = {0.1f, 0.1f, 0.15f, 1};
-    floor = piece("box", {0, -0.1f, 0}, {12, 0.2f, 12}, {0.7f, 0.7f, 0.7f, 1});
-    piece("box", {-2, 0.5f, 1}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1});
-    piece("sphere", {2, 0.6f, 2}, {1.2f, 1.2f, 1.2f}, {0.2f, 0.4f, 0.9f, 1});
-    turner = piece("box", {0, 0.6f, 0}, {1.6f, 0.4f, 0.8f}, {0.9f, 0.8f, 0.2f, 1});
-    glass = piece("box", {-0.5f, 1, -2}, {3, 1.5f, 0.05f}, {0.6f, 0.8f, 1, 0.4f});
+    floor = piece(nullptr, "box", {0, -0.1f, 0}, {12, 0.2f, 12}, {0.7f, 0.7f, 0.7f, 1});
+    piece(nullptr, "box", {-2, 0.5f, 1}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1});
+    piece(nullptr, "sphere", {2, 0.6f, 2}, {1.2f, 1.2f, 1.2f}, {0.2f, 0.4f, 0.9f, 1});
+    turner = piece(nullptr, "box", {0, 0.6f, 0}, {1.6f, 0.4f, 0.8f}, {0.9f, 0.8f, 0.2f, 1});
+    glass = piece(nullptr, "box", {-0.5f, 1, -2}, {3, 1.5f, 0.05f}, {0.6f, 0.8f, 1, 0.4f});
     GameObject* sun = engine.createObject("Sun");
     sun->transform().setRotation(Quat::euler(50, -30, 0));
     auto* l = sun->addComponent<Light>();
@@ -52,16 +52,6 @@ class StillPicture : public RenderTest {
     this->lamp->range = 6;
     this->lamp->intensity = 1.5f;
     this->lamp->color = {1, 0.8f, 0.6f, 1};
-  }
-
-  GameObject* piece(const char* shape, Vec3 pos, Vec3 size, Color color) {
-    GameObject* o = engine.createObject(shape);
-    o->transform().setPosition(pos);
-    auto* r = o->addComponent<MeshRenderer>();
-    r->shape = shape;
-    r->size = size;
-    r->color = color;
-    return o;
   }
 
   // One frame with the turntable at `angle`, captured; `whole` draws it without a kept picture.

@@ -61,16 +61,6 @@ class WhatIsDrawn : public RenderTest {
     camera->farClip = 1000;
   }
 
-  GameObject* piece(GameObject* parent, const char* shape, Vec3 pos, Vec3 size, Color color) {
-    GameObject* o = engine.createObject(shape, parent ? &parent->transform() : nullptr);
-    o->transform().setPosition(pos);
-    auto* r = o->addComponent<MeshRenderer>();
-    r->shape = shape;
-    r->size = size;
-    r->color = color;
-    return o;
-  }
-
   Light* light(const char* kind, Vec3 pos, Color color, float range, float angle = 30) {
     GameObject* o = engine.createObject(kind);
     o->transform().setPosition(pos);
