@@ -616,15 +616,38 @@ float Autopilot::steerPath(Rider r, float firstX, float thenX, float switchAt, f
   return oncoming;
 }
 
-Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, float decel, float ownSide,
-                                   const std::vector<Lateral>* path) const {
+Autopilot::Outcome Autopilot::play(const Rider& start, const Plan& plan, float handling, float decel, float ownSide,
+                                   const std::vector<Lateral>* path, const Played* from, int fromStep,
+                                   Played& rec) const {
   Outcome out;
-  const float start = r.front;
+  Rider r = start;
   const float h = planStep;
   const Profile& profile = kProfiles[plan.profile];
   int steps = planSteps();
+  int first = 1;
+  int mark = 0;
+  if (from) {
+    // The same as `from` up to fromStep: touched by then, it comes to the same.
+    if (from->endStep <= fromStep) {
+      rec = *from;
+      return from->outcome;
+    }
+    while (mark < splitCount_ && splits_[mark] <= fromStep) {
+      rec.marks[mark] = from->marks[mark];
+      ++mark;
+    }
+    // (Carried on from the last of its marks within the shared steps.)
+    if (mark > 0) {
+      const Mark& m = from->marks[mark - 1];
+      r = m.r;
+      out.oncoming = m.oncoming;
+      out.squeezed = m.squeezed;
+      out.pushed = m.pushed;
+      first = splits_[mark - 1] + 1;
+    }
+  }
   float laneX = plan.first;
-  for (int k = 1; k <= steps; ++k) {
+  for (int k = first; k <= steps; ++k) {
     float t = float(k) * h;
     if (t - h >= plan.switchAt) laneX = plan.then;
     const Rider last = r;
@@ -641,7 +664,9 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
       out.safe = false;
       out.hitAt = t;
       out.hitSpeed = touched.closing;
-      out.progress = r.front - start;
+      out.progress = r.front - start.front;
+      rec.endStep = k;
+      rec.outcome = out;
       return out;
     }
     if (touched.level == 1) out.squeezed += h * touched.cost;
@@ -650,8 +675,10 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
       r.push = touched.push;
       r.pushLeft = drive::cPushWindow;
     }
+    if (mark < splitCount_ && splits_[mark] == k) rec.marks[mark++] = {r, out.oncoming, out.squeezed, out.pushed};
   }
-  out.progress = r.front - start;
+  rec.endStep = steps + 1;
+  out.progress = r.front - start.front;
   // Where the plan ends, the motorcycle must still be able to brake behind what is ahead in its
   // strip, or to pull out of an oncoming vehicle's way in time.
   float end = float(steps) * h;
@@ -668,10 +695,44 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
       out.safe = false;
       out.hitAt = end + std::min(free / closing, horizon);
       out.hitSpeed = closing;
-      return out;
+      break;
     }
   }
+  rec.outcome = out;
   return out;
+}
+
+void Autopilot::planShape() {
+  const int steps = planSteps();
+  if (steps == shapeSteps_ && planStep == shapeStep_) return;
+  shapeSteps_ = steps;
+  shapeStep_ = planStep;
+  const float h = planStep;
+  // (Step k is played with the inputs of time k * h - h, as play() has it.)
+  auto lead = [&](float switchAt) {
+    int k = 0;
+    while (k < steps && float(k + 1) * h - h < switchAt) ++k;
+    return k;
+  };
+  splitCount_ = 0;
+  auto split = [&](int k) {
+    if (k <= 0 || k >= steps || splitCount_ == kMaxSplits) return;
+    if (std::find(splits_, splits_ + splitCount_, k) == splits_ + splitCount_) splits_[splitCount_++] = k;
+  };
+  for (const Profile& p : kProfiles) split(lead(p.switchAt));
+  for (int i = 0; i < 2; ++i) split(laneSteps_[i] = lead(kSwitchTimes[i]));
+  std::sort(splits_, splits_ + splitCount_);
+  for (int a = 0; a < kProfileCount; ++a)
+    for (int b = 0; b < kProfileCount; ++b) {
+      const Profile &pa = kProfiles[a], &pb = kProfiles[b];
+      int k = 0;
+      for (; k < steps; ++k) {
+        float t = float(k + 1) * h;
+        float va = t - h < pa.switchAt ? pa.first : pa.then, vb = t - h < pb.switchAt ? pb.first : pb.then;
+        if (va != vb) break;
+      }
+      sharedSteps_[a][b] = k;
+    }
 }
 
 void Autopilot::drive(CarController& car) {
@@ -759,8 +820,17 @@ void Autopilot::drive(CarController& car) {
   bool oncomingKnown = false;
   float allPlan = 0;  // (summed as play() sums it)
   for (int k = 0; k < planSteps(); ++k) allPlan += planStep;
-  auto consider = [&](int first, int then, float switchAt, int profile) {
+  // A plan's record: by its lanes (one lane, or two and the switch time), then its speed plan.
+  planShape();
+  ++planning_;
+  played_.resize(size_t(n * (1 + 2 * n) * kProfileCount));
+  auto record = [&](int first, int then, int switchIndex, int profile) -> Played& {
+    int lanes = first == then ? first : n + (first * n + then) * 2 + switchIndex;
+    return played_[size_t(lanes * kProfileCount + profile)];
+  };
+  auto consider = [&](int first, int then, int switchIndex, int profile) {
     if (!riding && kProfiles[profile].first > -1) return;
+    const float switchAt = first == then ? 1e9f : kSwitchTimes[switchIndex];
     // (Full throttle is played until some lane shows the road open.)
     if (bounded && bestSafe && (profile != 0 || openRoad)) {
       auto most = [&](float inOncoming) {
@@ -781,8 +851,22 @@ void Autopilot::drive(CarController& car) {
       oncoming = steerPath(now, centre(first), centre(then), switchAt, handlingForce, ownSide, path_);
       oncomingKnown = true;
     }
+    // The played plan that starts the same way for the most steps: one with the same lanes and
+    // another speed plan, or (heading for two lanes) the one that stays in the first lane.
+    const Played* from = nullptr;
+    int shared = 0;
+    auto relative = [&](const Played& r, int k) {
+      if (r.stamp == planning_ && k > shared) shared = k, from = &r;
+    };
+    for (int p = 0; p < kProfileCount; ++p) {
+      if (p != profile) relative(record(first, then, switchIndex, p), sharedSteps_[profile][p]);
+      if (first != then)
+        relative(record(first, first, 0, p), std::min(sharedSteps_[profile][p], laneSteps_[switchIndex]));
+    }
+    Played& rec = record(first, then, switchIndex, profile);
     Plan plan{centre(first), centre(then), switchAt, profile};
-    Outcome o = play(now, plan, handlingForce, decel, ownSide, bounded ? &path_ : nullptr);
+    Outcome o = play(now, plan, handlingForce, decel, ownSide, bounded ? &path_ : nullptr, from, shared, rec);
+    rec.stamp = planning_;
     if (o.safe && o.squeezed == 0 && profile == 0) openRoad = true;
     float s;
     if (o.safe) {
@@ -810,15 +894,15 @@ void Autopilot::drive(CarController& car) {
   // (round a vehicle, then out of the way of the next) with the main ones.
   for (int lane = 0; lane < n; ++lane) {
     oncomingKnown = false;
-    for (int profile = 0; profile < kProfileCount; ++profile) consider(lane, lane, 1e9f, profile);
+    for (int profile = 0; profile < kProfileCount; ++profile) consider(lane, lane, 0, profile);
   }
   // (On an open road no way round can do better than full throttle in the clear lane.)
   for (int first = 0; first < n && !openRoad; ++first)
     for (int then = 0; then < n; ++then) {
       if (then == first) continue;
-      for (float switchAt : {0.7f, 1.5f}) {
+      for (int switchIndex = 0; switchIndex < 2; ++switchIndex) {
         oncomingKnown = false;
-        for (int profile : kTwoLaneProfiles) consider(first, then, switchAt, profile);
+        for (int profile : kTwoLaneProfiles) consider(first, then, switchIndex, profile);
       }
     }
   target_ = bestLane;

@@ -141,6 +141,8 @@ class Autopilot : public Component, public CarDriver {
   static constexpr int kProfileCount = 8;
   static const Profile kProfiles[kProfileCount];
   static const int kTwoLaneProfiles[5];
+  // When a two-lane plan heads for its second lane.
+  static constexpr float kSwitchTimes[2] = {0.7f, 1.5f};
   // Where to steer: the centre `first` until `switchAt` seconds, then `then`; and how fast.
   struct Plan {
     float first, then, switchAt;
@@ -175,10 +177,30 @@ class Autopilot : public Component, public CarDriver {
   struct Lateral {
     float x, vx;
   };
-  // `path`, when given, is the plan's steering worked out beforehand (nothing can push the
-  // motorcycle off it).
-  Outcome play(Rider r, const Plan& plan, float handling, float decel, float ownSide,
-               const std::vector<Lateral>* path = nullptr) const;
+  // A played plan's state after one of the steps in splits_.
+  struct Mark {
+    Rider r;
+    float oncoming, squeezed;
+    bool pushed;
+  };
+  static constexpr int kMaxSplits = 8;
+  // What a plan went through, for the plans that start the same way (the same lanes and
+  // inputs for their first steps): they carry on from its state where the two part instead
+  // of playing those steps again, or share its outcome when it touched before that.
+  struct Played {
+    unsigned stamp = 0;  // the planning it belongs to (drive's count)
+    int endStep = 0;     // the step it touched something at, or planSteps() + 1
+    Outcome outcome;
+    Mark marks[kMaxSplits];  // after each step of splits_ before endStep
+  };
+  // Plays `plan` from `start`, carrying on from `from` after step `fromStep` when given, and
+  // keeps what it went through in `rec`. `path`, when given, is the plan's steering worked out
+  // beforehand (nothing can push the motorcycle off it).
+  Outcome play(const Rider& start, const Plan& plan, float handling, float decel, float ownSide,
+               const std::vector<Lateral>* path, const Played* from, int fromStep, Played& rec) const;
+  // The steps after which some plan changes its lane or its input, and for each two speed
+  // plans how many first steps they share (worked out again when the step or horizon change).
+  void planShape();
   // One plan step of the motorcycle at time t (seconds, at the step's end): its steering
   // towards `laneX`, and its speed under `vertical`. play() and the plan bounds share them.
   void steerStep(Rider& r, float laneX, float handling) const;
@@ -208,6 +230,14 @@ class Autopilot : public Component, public CarDriver {
 
   std::vector<Obstacle> obstacles_;
   std::vector<Lateral> path_;
+  std::vector<Played> played_;  // by lanes and switch time, then speed plan
+  unsigned planning_ = 0;
+  int splits_[kMaxSplits] = {};
+  int splitCount_ = 0;
+  int sharedSteps_[kProfileCount][kProfileCount] = {};
+  int laneSteps_[2] = {};  // steps a two-lane plan heads for its first lane, by switch time
+  int shapeSteps_ = 0;
+  float shapeStep_ = 0;
   std::vector<RaycastHit> hits_;
   std::vector<Place> track_;
   // What each obstacle is doing in the forecast: the lane a vehicle heads for, the one after
