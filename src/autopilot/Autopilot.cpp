@@ -601,24 +601,23 @@ float Autopilot::progressOf(Rider r, int profileIndex, float decel) const {
   return r.front - start;
 }
 
-float Autopilot::steerPath(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide,
-                           std::vector<Lateral>& path) const {
+float Autopilot::steerPath(Rider r, int from, float firstX, float thenX, float switchAt, float handling,
+                           float ownSide, Lateral* path, float oncoming, float* sums) const {
   const float h = planStep;
-  float laneX = firstX, oncoming = 0;
-  path.clear();
-  for (int k = 1, steps = planSteps(); k <= steps; ++k) {
+  float laneX = firstX;
+  for (int k = from + 1, steps = planSteps(); k <= steps; ++k) {
     float t = float(k) * h;
     if (t - h >= switchAt) laneX = thenX;
     steerStep(r, laneX, handling);
-    path.push_back({r.x, r.vx});
+    path[k - 1] = {r.x, r.vx};
     if (r.x < ownSide) oncoming += h;
+    if (sums) sums[k - 1] = oncoming;
   }
   return oncoming;
 }
 
 Autopilot::Outcome Autopilot::play(const Rider& start, const Plan& plan, float handling, float decel, float ownSide,
-                                   const std::vector<Lateral>* path, const Played* from, int fromStep,
-                                   Played& rec) const {
+                                   const Lateral* path, const Played* from, int fromStep, Played& rec) const {
   Outcome out;
   Rider r = start;
   const float h = planStep;
@@ -652,8 +651,8 @@ Autopilot::Outcome Autopilot::play(const Rider& start, const Plan& plan, float h
     if (t - h >= plan.switchAt) laneX = plan.then;
     const Rider last = r;
     if (path) {
-      r.x = (*path)[size_t(k - 1)].x;
-      r.vx = (*path)[size_t(k - 1)].vx;
+      r.x = path[k - 1].x;
+      r.vx = path[k - 1].vx;
     } else {
       steerStep(r, laneX, handling);
     }
@@ -828,6 +827,34 @@ void Autopilot::drive(CarController& car) {
     int lanes = first == then ? first : n + (first * n + then) * 2 + switchIndex;
     return played_[size_t(lanes * kProfileCount + profile)];
   };
+  // The way of steering a plan's lanes take, unpushed, in path_ (or a lane's own) and its
+  // oncoming seconds.
+  const int steps = planSteps();
+  const Lateral* steering = nullptr;
+  lanePaths_.resize(size_t(n * steps));
+  laneOncoming_.resize(size_t(n * steps));
+  laneStamp_.resize(size_t(n));
+  path_.resize(size_t(steps));
+  auto steer = [&](int first, int then, int switchIndex) {
+    Lateral* lane = lanePaths_.data() + first * steps;
+    float* sums = laneOncoming_.data() + first * steps;
+    if (laneStamp_[size_t(first)] != planning_) {
+      steerPath(now, 0, centre(first), centre(first), 1e9f, handlingForce, ownSide, lane, 0.f, sums);
+      laneStamp_[size_t(first)] = planning_;
+    }
+    if (first == then) {
+      steering = lane;
+      return sums[steps - 1];
+    }
+    // (Heading for the first lane until the switch, as the lane's own way.)
+    int k = laneSteps_[switchIndex];
+    std::copy(lane, lane + k, path_.begin());
+    Rider r = now;
+    if (k > 0) r.x = lane[k - 1].x, r.vx = lane[k - 1].vx;
+    steering = path_.data();
+    return steerPath(r, k, centre(first), centre(then), kSwitchTimes[switchIndex], handlingForce, ownSide,
+                     path_.data(), k > 0 ? sums[k - 1] : 0.f, nullptr);
+  };
   auto consider = [&](int first, int then, int switchIndex, int profile) {
     if (!riding && kProfiles[profile].first > -1) return;
     const float switchAt = first == then ? 1e9f : kSwitchTimes[switchIndex];
@@ -841,15 +868,10 @@ void Autopilot::drive(CarController& car) {
       };
       if (oncomingBonus >= 0 && most(allPlan) <= bestScore) return;
       if (!oncomingKnown) {
-        oncoming = steerPath(now, centre(first), centre(then), switchAt, handlingForce, ownSide, path_);
+        oncoming = steer(first, then, switchIndex);
         oncomingKnown = true;
       }
       if (most(oncoming) <= bestScore) return;
-    }
-    // (Unpushed, every speed plan steers the same way: worked out once for them all.)
-    if (bounded && !oncomingKnown) {
-      oncoming = steerPath(now, centre(first), centre(then), switchAt, handlingForce, ownSide, path_);
-      oncomingKnown = true;
     }
     // The played plan that starts the same way for the most steps: one with the same lanes and
     // another speed plan, or (heading for two lanes) the one that stays in the first lane.
@@ -863,9 +885,15 @@ void Autopilot::drive(CarController& car) {
       if (first != then)
         relative(record(first, first, 0, p), std::min(sharedSteps_[profile][p], laneSteps_[switchIndex]));
     }
+    // (Unpushed, every speed plan steers the same way: worked out once for them all, when a
+    // plan first needs it.)
+    if (bounded && !oncomingKnown && !(from && from->endStep <= shared)) {
+      oncoming = steer(first, then, switchIndex);
+      oncomingKnown = true;
+    }
     Played& rec = record(first, then, switchIndex, profile);
     Plan plan{centre(first), centre(then), switchAt, profile};
-    Outcome o = play(now, plan, handlingForce, decel, ownSide, bounded ? &path_ : nullptr, from, shared, rec);
+    Outcome o = play(now, plan, handlingForce, decel, ownSide, bounded ? steering : nullptr, from, shared, rec);
     rec.stamp = planning_;
     if (o.safe && o.squeezed == 0 && profile == 0) openRoad = true;
     float s;

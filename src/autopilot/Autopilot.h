@@ -197,7 +197,7 @@ class Autopilot : public Component, public CarDriver {
   // keeps what it went through in `rec`. `path`, when given, is the plan's steering worked out
   // beforehand (nothing can push the motorcycle off it).
   Outcome play(const Rider& start, const Plan& plan, float handling, float decel, float ownSide,
-               const std::vector<Lateral>* path, const Played* from, int fromStep, Played& rec) const;
+               const Lateral* path, const Played* from, int fromStep, Played& rec) const;
   // The steps after which some plan changes its lane or its input, and for each two speed
   // plans how many first steps they share (worked out again when the step or horizon change).
   void planShape();
@@ -208,9 +208,11 @@ class Autopilot : public Component, public CarDriver {
   // What a plan cannot beat when nothing can push the motorcycle: the road a speed plan
   // covers (the same whatever the steering) and the oncoming time of a way of steering.
   float progressOf(Rider r, int profile, float decel) const;
-  // Fills `path` with a way of steering, unpushed; returns its seconds in oncoming lanes.
-  float steerPath(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide,
-                  std::vector<Lateral>& path) const;
+  // Fills `path` from step `from` on with a way of steering, unpushed, `r` being where it is
+  // after that step; returns its seconds in oncoming lanes, `oncoming` being those before.
+  // `sums`, when given, gets them after each step.
+  float steerPath(Rider r, int from, float firstX, float thenX, float switchAt, float handling, float ownSide,
+                  Lateral* path, float oncoming, float* sums) const;
   int planSteps() const { return std::max(1, int(std::ceil(horizon / planStep))); }
   // Plays the obstacles forward by the rules traffic drives by.
   void predict(int steps);
@@ -231,6 +233,11 @@ class Autopilot : public Component, public CarDriver {
   std::vector<Obstacle> obstacles_;
   std::vector<Lateral> path_;
   std::vector<Played> played_;  // by lanes and switch time, then speed plan
+  // Each lane's way of steering straight for it this planning, and its oncoming seconds after
+  // each step: the two-lane ways start the same.
+  std::vector<Lateral> lanePaths_;
+  std::vector<float> laneOncoming_;
+  std::vector<unsigned> laneStamp_;
   unsigned planning_ = 0;
   int splits_[kMaxSplits] = {};
   int splitCount_ = 0;
