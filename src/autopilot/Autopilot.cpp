@@ -106,7 +106,9 @@ void Autopilot::describe(Fields<Autopilot>& f) {
       .field("opponentBehind", &Autopilot::opponentBehind)
       .field("overSpeed", &Autopilot::overSpeed)
       .field("stuckSpeed", &Autopilot::stuckSpeed)
-      .field("stuckSeconds", &Autopilot::stuckSeconds);
+      .field("stuckSeconds", &Autopilot::stuckSeconds)
+      .field("searchEvery", &Autopilot::searchEvery)
+      .field("nearSeconds", &Autopilot::nearSeconds);
 }
 
 int Autopilot::reversePercent(eIALevel level) {
@@ -154,69 +156,107 @@ void Autopilot::place(Obstacle& o, const Bounds& b, Vec3 p) const {
   o.closeAhead = o.zMin - zNow;
 }
 
+namespace {
+// (Only what can be an obstacle: the road and the scenery are passed over unswept.)
+bool mayBeObstacle(const GameObject& owner) {
+  if (owner.compareTag(tags::kIACar) || owner.compareTag(tags::kCow) || owner.name == names::kTransversalCar)
+    return true;
+  const Transform* root = &owner.transform();
+  while (const Transform* up = root->parent()) root = up;
+  return root->gameObject().compareTag(tags::kIACarBlock);
+}
+}  // namespace
+
 void Autopilot::survey(Vec3 p, float range, const CarController* opponent) {
   obstacles_.swap(lastObstacles_);
   obstacles_.clear();
-  float dt = engine().time().deltaTime;
-  float fixedDt = engine().time().fixedDeltaTime;
+  seen_.clear();
+  known_.clear();
   float roadW = lanes_.roadWidth;
   // One sphere as wide as the road swept from just behind the motorcycle.
   float r = roadW * 0.5f + 1.f;
-  // (Only what can be an obstacle: the road and the scenery are passed over unswept.)
-  static const Physics::Wanted mayBeObstacle = [](const GameObject& owner) {
-    if (owner.compareTag(tags::kIACar) || owner.compareTag(tags::kCow) || owner.name == names::kTransversalCar)
-      return true;
-    const Transform* root = &owner.transform();
-    while (const Transform* up = root->parent()) root = up;
-    return root->gameObject().compareTag(tags::kIACarBlock);
-  };
+  static const Physics::Wanted wanted = mayBeObstacle;
   Physics::sphereCastAll(Ray{{roadW * 0.5f, 0.5f, p.z - 6.f - r}, Vec3::forward()}, r, hits_, range + 6.f + r,
-                         kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, mayBeObstacle);
+                         kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, wanted);
   for (const RaycastHit& h : hits_) {
     if (!h.collider) continue;
-    Sighting seen = sight(*h.collider);
-    if (!seen.obstacle) continue;
-    Bounds b = h.collider->bounds();
-    if (b.max.z < p.z - kRiderLength - 3.f) continue;
-    Obstacle o;
-    o.collider = h.collider;
-    o.speed = forwardSpeed(*h.collider, seen);
-    o.hardOnly = seen.block && seen.block->IsStaticBlock();
-    o.crossing = seen.crossing;
-    o.car = seen.car;
-    place(o, b, p);
-    if (seen.vehicle) {
-      const Transform& t = seen.vehicle->transform();
-      Vec3 f = t.forward();
-      o.halfX = seen.vehicle->width() * 0.5f;
-      o.halfZ = seen.vehicle->length() * 0.5f;
-      o.yaw = std::atan2(f.x, f.z);
-    }
-    // Traffic in a lane of its own (not riding in a block) changes lanes by its rules; a knocked
-    // vehicle slides and turns as physics has it; anything else keeps moving across as it was
-    // seen to.
-    Rigidbody* rb = h.collider->attachedRigidbody();
-    if (int lane = seen.traffic ? seen.traffic->getNumeroCarril() : 0; lane >= 1) {
-      o.traffic = true;
-      o.targetSpeed = alongRoad(*seen.traffic, seen.traffic->getTargetVelocity());
-      o.lane = lane;
-      o.switchIn = seen.traffic->secondsToLaneChange();
-      o.switchLane = IACarController::pairedLane(lane);
-    } else if (rb && !rb->isKinematic && fixedDt > 0) {
-      o.loose = true;
-      o.sideSpeed = rb->velocity().x;
-      o.spin = rb->angularVelocity().y;
-      // The physics step scales speeds by (1 - drag step) each step.
-      float steps = planStep / fixedDt;
-      o.keep = std::pow(std::max(0.f, 1.f - rb->drag * fixedDt), steps);
-      o.spinKeep = std::pow(std::max(0.f, 1.f - rb->angularDrag * fixedDt), steps);
-    } else if (dt > 0) {
-      for (const Obstacle& was : lastObstacles_)
-        if (was.collider == h.collider) o.sideSpeed = std::clamp((o.x - was.x) / dt, -10.f, 10.f);
-    }
-    obstacles_.push_back(o);
+    known_.push_back(&bodyObject(*h.collider));
+    if (see(*h.collider, p)) seen_.emplace_back(h.collider);
   }
   if (opponent) addOpponent(*opponent, p, range);
+}
+
+bool Autopilot::resurvey(Vec3 p, float speed, float range, const CarController* opponent) {
+  obstacles_.swap(lastObstacles_);
+  obstacles_.clear();
+  for (const Handle<Collider>& h : seen_) {
+    Collider* c = h.get();
+    if (!c || !c->isActiveAndEnabled()) {
+      obstacles_.swap(lastObstacles_);
+      return false;
+    }
+    see(*c, p);
+  }
+  // Anything come near that the survey did not see (a cow or a car coming onto the road, a
+  // vehicle knocked across it): whatever it is, a full search at once.
+  float roadW = lanes_.roadWidth, r = roadW * 0.5f + 1.f;
+  const Physics::Wanted unseen = [this](const GameObject& owner) {
+    return mayBeObstacle(owner) && std::find(known_.begin(), known_.end(), &owner) == known_.end();
+  };
+  if (Physics::mayHitInBox({-1.f, 0.5f - r, p.z - 8.f}, {roadW + 1.f, 0.5f + r, p.z + 30.f + speed * nearSeconds},
+                           unseen, kDefaultRaycastLayers)) {
+    obstacles_.swap(lastObstacles_);
+    return false;
+  }
+  if (opponent) addOpponent(*opponent, p, range);
+  return true;
+}
+
+bool Autopilot::see(Collider& c, Vec3 p) {
+  float dt = engine().time().deltaTime;
+  float fixedDt = engine().time().fixedDeltaTime;
+  Sighting seen = sight(c);
+  if (!seen.obstacle) return false;
+  Bounds b = c.bounds();
+  if (b.max.z < p.z - kRiderLength - 3.f) return false;
+  Obstacle o;
+  o.collider = &c;
+  o.speed = forwardSpeed(c, seen);
+  o.hardOnly = seen.block && seen.block->IsStaticBlock();
+  o.crossing = seen.crossing;
+  o.car = seen.car;
+  place(o, b, p);
+  if (seen.vehicle) {
+    const Transform& t = seen.vehicle->transform();
+    Vec3 f = t.forward();
+    o.halfX = seen.vehicle->width() * 0.5f;
+    o.halfZ = seen.vehicle->length() * 0.5f;
+    o.yaw = std::atan2(f.x, f.z);
+  }
+  // Traffic in a lane of its own (not riding in a block) changes lanes by its rules; a knocked
+  // vehicle slides and turns as physics has it; anything else keeps moving across as it was
+  // seen to.
+  Rigidbody* rb = c.attachedRigidbody();
+  if (int lane = seen.traffic ? seen.traffic->getNumeroCarril() : 0; lane >= 1) {
+    o.traffic = true;
+    o.targetSpeed = alongRoad(*seen.traffic, seen.traffic->getTargetVelocity());
+    o.lane = lane;
+    o.switchIn = seen.traffic->secondsToLaneChange();
+    o.switchLane = IACarController::pairedLane(lane);
+  } else if (rb && !rb->isKinematic && fixedDt > 0) {
+    o.loose = true;
+    o.sideSpeed = rb->velocity().x;
+    o.spin = rb->angularVelocity().y;
+    // The physics step scales speeds by (1 - drag step) each step.
+    float steps = planStep / fixedDt;
+    o.keep = std::pow(std::max(0.f, 1.f - rb->drag * fixedDt), steps);
+    o.spinKeep = std::pow(std::max(0.f, 1.f - rb->angularDrag * fixedDt), steps);
+  } else if (dt > 0) {
+    for (const Obstacle& was : lastObstacles_)
+      if (was.collider == &c) o.sideSpeed = std::clamp((o.x - was.x) / dt, -10.f, 10.f);
+  }
+  obstacles_.push_back(o);
+  return true;
 }
 
 void Autopilot::addOpponent(const CarController& opponent, Vec3 p, float range) {
@@ -772,7 +812,6 @@ void Autopilot::drive(CarController& car) {
 
   // In a two-way run the lanes left of the middle come the other way.
   float ownSide = Configuration::Instance().getGameMode() == eGameMode::TwoWay ? w * 0.5f : 0.f;
-  auto centre = [&](int lane) { return lanes_.laneCenter(lane + 1); };
   int here = std::clamp(int(p.x / laneW), 0, n - 1);
   if (target_ < 0 || target_ >= n) target_ = here;
 
@@ -782,23 +821,45 @@ void Autopilot::drive(CarController& car) {
   mode_ = Configuration::Instance().getGameMode();
   // (The controller knows the other motorcycle of a race.)
   const CarController* opponent = mode_ == eGameMode::Race || mode_ == eGameMode::RaceT ? car._oponentCar.get() : nullptr;
-  survey(p, std::min(range, 600.f), opponent);
+  range = std::min(range, 600.f);
   // Near the race opponent it rides no faster than opponentSpeed: which vehicle the opponent
   // runs into, and where the wreck then spins, shows only a moment before, and at that speed
   // there is still time to brake or steer clear.
   topSpeed_ = 1e9f;
+  bool opponentClose = false;
   if (const Rigidbody* orb = opponent ? opponent->body() : nullptr) {
     float c = orb->position().z - p.z;
-    if (c < opponentAhead && c > -opponentBehind) topSpeed_ = opponentSpeed;
+    if (c < opponentAhead && c > -opponentBehind) topSpeed_ = opponentSpeed, opponentClose = true;
   }
-  predict(planSteps());
-
   // (A push under way carries on into every plan.)
   int push = car._choquePlayerIA;
   Rider now{p.x, v.x, p.z + 1.f, speed, push, push != 0 ? drive::cPushWindow - car.timerChoque : 0.f};
   frameDt_ = std::max(dt, 1.f / 240.f);
-  shortlist(now, decel, planSteps());
   float handlingForce = car.handling.handlingForce();
+  auto centre = [&](int lane) { return lanes_.laneCenter(lane + 1); };
+  planShape();
+
+  // Between searches, the chosen plan played again from here against the world as it now is.
+  if (riding && chosen_.safe && chosen_.first < n && chosen_.then < n && sinceSearch_ + 1 < searchEvery &&
+      !opponentClose && now.pushLeft <= 0 && resurvey(p, speed, range, opponent)) {
+    predict(planSteps());
+    shortlist(now, decel, planSteps());
+    const Chosen& c = chosen_;
+    Plan plan{centre(c.first), centre(c.then), c.first == c.then ? 1e9f : kSwitchTimes[c.switchIndex], c.profile};
+    Played scratch;
+    Outcome o = play(now, plan, handlingForce, decel, ownSide, nullptr, nullptr, 0, scratch);
+    if (o.safe && !o.pushed && o.squeezed <= c.squeezed) {
+      ++sinceSearch_;
+      ride(car, c.first, kProfiles[c.profile].first, speed, dt, riding);
+      return;
+    }
+  }
+  ++searches_;
+  sinceSearch_ = 0;
+  chosen_ = {};
+  survey(p, range, opponent);
+  predict(planSteps());
+  shortlist(now, decel, planSteps());
   float bestScore = 0;
   int bestLane = target_;
   float bestInput = -1;
@@ -820,7 +881,6 @@ void Autopilot::drive(CarController& car) {
   float allPlan = 0;  // (summed as play() sums it)
   for (int k = 0; k < planSteps(); ++k) allPlan += planStep;
   // A plan's record: by its lanes (one lane, or two and the switch time), then its speed plan.
-  planShape();
   ++planning_;
   played_.resize(size_t(n * (1 + 2 * n) * kProfileCount));
   auto record = [&](int first, int then, int switchIndex, int profile) -> Played& {
@@ -916,6 +976,7 @@ void Autopilot::drive(CarController& car) {
       bestScore = s;
       bestLane = first;
       bestInput = kProfiles[profile].first;
+      chosen_ = {first, then, switchIndex, profile, o.safe, o.squeezed};
     }
   };
   // Head for one lane with every speed plan; or for one lane first and another after a while
@@ -933,13 +994,21 @@ void Autopilot::drive(CarController& car) {
         for (int profile : kTwoLaneProfiles) consider(first, then, switchIndex, profile);
       }
     }
-  target_ = bestLane;
+  ride(car, bestLane, bestInput, speed, dt, riding);
+}
+
+void Autopilot::ride(CarController& car, int lane, float input, float speed, float dt, bool riding) {
+  drive::Inputer& in = car.inputer;
+  Vec3 p = car.transform().position();
+  Rigidbody* rb = car.body();
+  Vec3 v = rb ? rb->velocity() : Vec3{};
+  target_ = lane;
   // (Once the run is over only the braked plan was tried.)
-  in.vertical = bestInput;
+  in.vertical = input;
   // At the speed limit full throttle means holding the speed; well over it, braking down to it.
   if (speed > topSpeed_ + overSpeed) in.vertical = -1;
   else if (in.vertical > 0 && speed >= topSpeed_) in.vertical = 0;
-  in.horizontal = steerInput(p.x, v.x, centre(target_), lanes_);
+  in.horizontal = steerInput(p.x, v.x, lanes_.laneCenter(target_ + 1), lanes_);
 
   // Stopped behind a road closed by wrecks: nudge through at walking pace (a soft hit) rather
   // than wait for good.

@@ -80,6 +80,13 @@ class Autopilot : public Component, public CarDriver {
   // Held below this speed by the way ahead for this long, it rides on through.
   float stuckSpeed = 3.f;
   float stuckSeconds = 2.f;
+  // It searches all its plans at most every searchEvery frames. In between it looks again at
+  // what the last search saw, where that now is, and plays the plan it chose once more: while
+  // that plan stays safe and no tighter, it keeps it. It searches at once when the plan no
+  // longer holds, the last search found no safe plan, something it knew is gone, something
+  // new is within nearSeconds of riding (plus a margin), or the race opponent is close.
+  int searchEvery = 3;
+  float nearSeconds = 1.f;
 
   static void describe(Fields<Autopilot>& f);
   void awake() override;
@@ -93,6 +100,8 @@ class Autopilot : public Component, public CarDriver {
 
   // The lane (0-based) the chosen plan heads for.
   int targetLane() const { return target_; }
+  // Full searches of the plans so far.
+  int searches() const { return searches_; }
 
   // Something on the road as the last survey saw it.
   struct Obstacle {
@@ -170,7 +179,15 @@ class Autopilot : public Component, public CarDriver {
   };
   // What lies on the road from a little behind `p` to `range` ahead, and the race opponent.
   void survey(Vec3 p, float range, const CarController* opponent);
+  // What the last survey saw, as it now is, and the race opponent; false when something it
+  // saw is gone or something it did not see is near.
+  bool resurvey(Vec3 p, float speed, float range, const CarController* opponent);
+  // Adds the collider to the obstacles if it is one and not yet behind the motorcycle.
+  bool see(Collider& c, Vec3 p);
   void addOpponent(const CarController& opponent, Vec3 p, float range);
+  // Rides for the plan chosen: heading for `lane` with `input`, within the speed limit, and
+  // nudging on when stuck.
+  void ride(CarController& car, int lane, float input, float speed, float dt, bool riding);
   // The obstacle's figures common to everything seen: place, size, how close it already is.
   void place(Obstacle& o, const Bounds& b, Vec3 p) const;
   // Where the motorcycle is across the road at each plan step, steered as a plan steers it.
@@ -231,6 +248,18 @@ class Autopilot : public Component, public CarDriver {
                      float behind) const;
 
   std::vector<Obstacle> obstacles_;
+  // The last survey's obstacles, and everything it met.
+  std::vector<Handle<Collider>> seen_;
+  std::vector<const GameObject*> known_;
+  // The plan the last search chose, for the frames in between.
+  struct Chosen {
+    int first = -1, then = -1, switchIndex = 0, profile = 0;
+    bool safe = false;
+    float squeezed = 0;
+  };
+  Chosen chosen_;
+  int sinceSearch_ = 0;
+  int searches_ = 0;
   std::vector<Lateral> path_;
   std::vector<Played> played_;  // by lanes and switch time, then speed plan
   // Each lane's way of steering straight for it this planning, and its oncoming seconds after
