@@ -108,7 +108,9 @@ void Autopilot::describe(Fields<Autopilot>& f) {
       .field("stuckSpeed", &Autopilot::stuckSpeed)
       .field("stuckSeconds", &Autopilot::stuckSeconds)
       .field("searchEvery", &Autopilot::searchEvery)
-      .field("nearSeconds", &Autopilot::nearSeconds);
+      .field("nearSeconds", &Autopilot::nearSeconds)
+      .field("foreseenAcross", &Autopilot::foreseenAcross)
+      .field("foreseenAlong", &Autopilot::foreseenAlong);
 }
 
 int Autopilot::reversePercent(eIALevel level) {
@@ -256,6 +258,32 @@ bool Autopilot::see(Collider& c, Vec3 p) {
       if (was.collider == &c) o.sideSpeed = std::clamp((o.x - was.x) / dt, -10.f, 10.f);
   }
   obstacles_.push_back(o);
+  return true;
+}
+
+void Autopilot::foresee() {
+  foreseen_.clear();
+  elapsed_ = 0;
+  const size_t n = obstacles_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Obstacle& o = obstacles_[i];
+    foreseen_.push_back({o.collider, track_[i], track_[n + i], o.lane, o.switchIn >= 0, o.traffic, o.loose});
+  }
+}
+
+bool Autopilot::asForeseen(float dt) {
+  elapsed_ += dt;
+  const float share = elapsed_ / planStep;
+  for (const Obstacle& o : obstacles_) {
+    if (o.opponent) continue;
+    auto f = std::find_if(foreseen_.begin(), foreseen_.end(), [&](const Foreseen& s) { return s.collider == o.collider; });
+    if (f == foreseen_.end() || f->lane != o.lane || f->switching != (o.switchIn >= 0) || f->traffic != o.traffic ||
+        f->loose != o.loose)
+      return false;
+    // (Where the forecast has it by now, between its first two steps.)
+    float x = f->now.x + (f->next.x - f->now.x) * share, z = f->now.zMin + (f->next.zMin - f->now.zMin) * share;
+    if (std::fabs(o.x - x) > foreseenAcross || std::fabs(o.zMin - z) > foreseenAlong) return false;
+  }
   return true;
 }
 
@@ -840,8 +868,11 @@ void Autopilot::drive(CarController& car) {
   planShape();
 
   // Between searches, the chosen plan played again from here against the world as it now is.
-  if (riding && chosen_.safe && chosen_.first < n && chosen_.then < n && sinceSearch_ + 1 < searchEvery &&
-      !opponentClose && now.pushLeft <= 0 && resurvey(p, speed, range, opponent)) {
+  // (Lifting or braking, it searches every frame, to open the throttle again as soon as it can.)
+  bool resurveyed = riding && chosen_.safe && kProfiles[chosen_.profile].first > 0 && chosen_.first < n &&
+                    chosen_.then < n && sinceSearch_ + 1 < searchEvery && !opponentClose && now.pushLeft <= 0 &&
+                    resurvey(p, speed, range, opponent);
+  if (resurveyed && asForeseen(dt)) {
     predict(planSteps());
     shortlist(now, decel, planSteps());
     const Chosen& c = chosen_;
@@ -857,8 +888,11 @@ void Autopilot::drive(CarController& car) {
   ++searches_;
   sinceSearch_ = 0;
   chosen_ = {};
+  // (The survey compares with the last frame's obstacles, not with this frame's second look.)
+  if (resurveyed) obstacles_.swap(lastObstacles_);
   survey(p, range, opponent);
   predict(planSteps());
+  foresee();
   shortlist(now, decel, planSteps());
   float bestScore = 0;
   int bestLane = target_;

@@ -83,10 +83,15 @@ class Autopilot : public Component, public CarDriver {
   // It searches all its plans at most every searchEvery frames. In between it looks again at
   // what the last search saw, where that now is, and plays the plan it chose once more: while
   // that plan stays safe and no tighter, it keeps it. It searches at once when the plan no
-  // longer holds, the last search found no safe plan, something it knew is gone, something
-  // new is within nearSeconds of riding (plus a margin), or the race opponent is close.
+  // longer holds, the last search found no safe plan or chose to lift or brake, something it
+  // knew is gone, something new is within nearSeconds of riding (plus a margin), or the race
+  // opponent is close.
   int searchEvery = 3;
   float nearSeconds = 1.f;
+  // It also searches at once when anything it saw is further than this from where the last
+  // search foresaw it (across and along the road), or has taken a lane change it did not foresee.
+  float foreseenAcross = 0.15f;
+  float foreseenAlong = 0.5f;
 
   static void describe(Fields<Autopilot>& f);
   void awake() override;
@@ -258,6 +263,18 @@ class Autopilot : public Component, public CarDriver {
     float squeezed = 0;
   };
   Chosen chosen_;
+  // What the last search foresaw of each obstacle for its first plan step.
+  struct Foreseen {
+    const Collider* collider;
+    Place now, next;
+    int lane;
+    bool switching, traffic, loose;
+  };
+  std::vector<Foreseen> foreseen_;
+  float elapsed_ = 0;  // seconds since the last search
+  void foresee();
+  // Whether what it now sees is where the last search foresaw it.
+  bool asForeseen(float dt);
   int sinceSearch_ = 0;
   int searches_ = 0;
   std::vector<Lateral> path_;
