@@ -868,8 +868,9 @@ void Autopilot::drive(CarController& car) {
   planShape();
 
   // Between searches, the chosen plan played again from here against the world as it now is.
-  // (Lifting or braking, it searches every frame, to open the throttle again as soon as it can.)
-  bool resurveyed = riding && chosen_.safe && kProfiles[chosen_.profile].first > 0 && chosen_.first < n &&
+  // (Lifting or braking, it searches every frame, to open the throttle again as soon as it can;
+  // with oncoming traffic, which closes twice as fast, always.)
+  bool resurveyed = riding && ownSide <= 0 && chosen_.safe && kProfiles[chosen_.profile].first > 0 && chosen_.first < n &&
                     chosen_.then < n && sinceSearch_ + 1 < searchEvery && !opponentClose && now.pushLeft <= 0 &&
                     resurvey(p, speed, range, opponent);
   if (resurveyed && asForeseen(dt)) {

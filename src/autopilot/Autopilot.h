@@ -15,8 +15,10 @@
 // so it keeps the throttle open while a safe way of braking later exists; with no safe plan,
 // the latest and gentlest touch. Near the race opponent it rides at a speed that leaves time
 // to see what the opponent knocks across the road. In two-way runs the oncoming lanes, which
-// score, earn a small bonus. It writes the same input holder the HUD writes and leaves the rpm
-// cap alone.
+// score, earn a small bonus. It searches all its plans every few frames; in between it plays
+// the chosen plan again against the world as it now is, and searches at once when that plan
+// no longer holds or something changed that the search did not foresee. It writes the same
+// input holder the HUD writes and leaves the rpm cap alone.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -85,7 +87,7 @@ class Autopilot : public Component, public CarDriver {
   // that plan stays safe and no tighter, it keeps it. It searches at once when the plan no
   // longer holds, the last search found no safe plan or chose to lift or brake, something it
   // knew is gone, something new is within nearSeconds of riding (plus a margin), or the race
-  // opponent is close.
+  // opponent is close; with oncoming lanes (two-way runs) it searches every frame.
   int searchEvery = 3;
   float nearSeconds = 1.f;
   // It also searches at once when anything it saw is further than this from where the last
