@@ -528,8 +528,11 @@ void Autopilot::shortlist(const Rider& now, float decel, int steps) {
     float lo = now.front + slowest - decel * h * t - kRiderLength - 1.f - top * h;
     float hi = now.front + fastest + keepGap + std::max(headway, oncomingSeconds) * (top + 30.f);
     const Place* at = track_.data() + size_t(k) * n;
+    const Place* was = at - n;
+    const float margin = std::max(kTouchMargin, clearance_);
     for (size_t i = 0; i < n; ++i)
-      if (at[i].zMax >= lo && at[i].zMin <= hi) near_.push_back(uint16_t(i));
+      if (at[i].zMax >= lo && at[i].zMin <= hi)
+        near_.push_back({at[i].x, was[i].x, (at[i].halfWidth + kRiderHalfWidth) + margin, uint32_t(i)});
   }
   nearFrom_[size_t(steps) + 1] = near_.size();
 }
@@ -581,17 +584,17 @@ Autopilot::Touch Autopilot::touch(const Rider& r, const Rider& last, int k) cons
   const Place* at = track_.data() + size_t(k) * obstacles_.size();
   const Place* was = at - obstacles_.size();
   Touch worst;
-  const float margin = std::max(kTouchMargin, clearance_);
   for (size_t j = nearFrom_[size_t(k)]; j < nearFrom_[size_t(k) + 1]; ++j) {
-    size_t i = near_[j];
-    const Place& q = at[i];
+    const Near& near = near_[j];
     // Out to the same side beyond every margin at both ends of the step: neither a touch nor a
     // squeeze, whatever else (most of what is near is in another lane).
     {
-      float reach = (q.halfWidth + kRiderHalfWidth) + margin;
-      float across = q.x - r.x, acrossWas = was[i].x - last.x;
-      if ((across >= reach && acrossWas >= reach) || (-across >= reach && -acrossWas >= reach)) continue;
+      float across = near.x - r.x, acrossWas = near.wasX - last.x;
+      if ((across >= near.reach && acrossWas >= near.reach) || (-across >= near.reach && -acrossWas >= near.reach))
+        continue;
     }
+    size_t i = near.index;
+    const Place& q = at[i];
     float dx = std::fabs(q.x - r.x), ahead = q.zMin - r.front;
     float closing = std::max(r.speed - q.speed, 0.f);
     bool alongside = r.front - kRiderLength < q.zMax + 1.f;
@@ -800,6 +803,18 @@ void Autopilot::planShape() {
       }
       sharedSteps_[a][b] = k;
     }
+  for (int kind = 0; kind < 3; ++kind)
+    for (int a = 0; a < kProfileCount; ++a) {
+      Relative* list = relatives_[kind][a];
+      int& count = relativeCount_[kind][a];
+      count = 0;
+      for (int b = 0; b < kProfileCount; ++b) {
+        if (b != a && sharedSteps_[a][b] > 0) list[count++] = {true, b, sharedSteps_[a][b]};
+        if (kind > 0 && std::min(sharedSteps_[a][b], laneSteps_[kind - 1]) > 0)
+          list[count++] = {false, b, std::min(sharedSteps_[a][b], laneSteps_[kind - 1])};
+      }
+      std::stable_sort(list, list + count, [](const Relative& x, const Relative& y) { return x.steps > y.steps; });
+    }
 }
 
 void Autopilot::drive(CarController& car) {
@@ -918,9 +933,10 @@ void Autopilot::drive(CarController& car) {
   // A plan's record: by its lanes (one lane, or two and the switch time), then its speed plan.
   ++planning_;
   played_.resize(size_t(n * (1 + 2 * n) * kProfileCount));
-  auto record = [&](int first, int then, int switchIndex, int profile) -> Played& {
+  playedIn_.resize(played_.size());
+  auto slot = [&](int first, int then, int switchIndex, int profile) {
     int lanes = first == then ? first : n + (first * n + then) * 2 + switchIndex;
-    return played_[size_t(lanes * kProfileCount + profile)];
+    return size_t(lanes * kProfileCount + profile);
   };
   // The way of steering a plan's lanes take, unpushed, in path_ (or a lane's own) and its
   // oncoming seconds.
@@ -972,13 +988,15 @@ void Autopilot::drive(CarController& car) {
     // another speed plan, or (heading for two lanes) the one that stays in the first lane.
     const Played* from = nullptr;
     int shared = 0;
-    auto relative = [&](const Played& r, int k) {
-      if (r.stamp == planning_ && k > shared) shared = k, from = &r;
-    };
-    for (int p = 0; p < kProfileCount; ++p) {
-      if (p != profile) relative(record(first, then, switchIndex, p), sharedSteps_[profile][p]);
-      if (first != then)
-        relative(record(first, first, 0, p), std::min(sharedSteps_[profile][p], laneSteps_[switchIndex]));
+    const int kind = first == then ? 0 : 1 + switchIndex;
+    for (int i = 0; i < relativeCount_[kind][profile]; ++i) {
+      const Relative& r = relatives_[kind][profile][i];
+      size_t at = r.sameLanes ? slot(first, then, switchIndex, r.profile) : slot(first, first, 0, r.profile);
+      if (playedIn_[at] == planning_) {
+        from = &played_[at];
+        shared = r.steps;
+        break;
+      }
     }
     // (Unpushed, every speed plan steers the same way: worked out once for them all, when a
     // plan first needs it.)
@@ -986,10 +1004,11 @@ void Autopilot::drive(CarController& car) {
       oncoming = steer(first, then, switchIndex);
       oncomingKnown = true;
     }
-    Played& rec = record(first, then, switchIndex, profile);
+    const size_t at = slot(first, then, switchIndex, profile);
+    Played& rec = played_[at];
     Plan plan{centre(first), centre(then), switchAt, profile};
     Outcome o = play(now, plan, handlingForce, decel, ownSide, bounded ? steering : nullptr, from, shared, rec);
-    rec.stamp = planning_;
+    playedIn_[at] = planning_;
     if (o.safe && o.squeezed == 0 && profile == 0) openRoad = true;
     float s;
     if (o.safe) {

@@ -212,8 +212,7 @@ class Autopilot : public Component, public CarDriver {
   // inputs for their first steps): they carry on from its state where the two part instead
   // of playing those steps again, or share its outcome when it touched before that.
   struct Played {
-    unsigned stamp = 0;  // the planning it belongs to (drive's count)
-    int endStep = 0;     // the step it touched something at, or planSteps() + 1
+    int endStep = 0;  // the step it touched something at, or planSteps() + 1
     Outcome outcome;
     Mark marks[kMaxSplits];  // after each step of splits_ before endStep
   };
@@ -281,6 +280,15 @@ class Autopilot : public Component, public CarDriver {
   int searches_ = 0;
   std::vector<Lateral> path_;
   std::vector<Played> played_;  // by lanes and switch time, then speed plan
+  std::vector<unsigned> playedIn_;  // the planning (drive's count) each was played in
+  // For a plan (one lane, or two by switch time; then its speed plan), the plans it may start
+  // as, most shared steps first: the same lanes with another speed plan, or its first lane's own.
+  struct Relative {
+    bool sameLanes;
+    int profile, steps;
+  };
+  Relative relatives_[3][kProfileCount][2 * kProfileCount] = {};
+  int relativeCount_[3][kProfileCount] = {};
   // Each lane's way of steering straight for it this planning, and its oncoming seconds after
   // each step: the two-lane ways start the same.
   std::vector<Lateral> lanePaths_;
@@ -307,7 +315,13 @@ class Autopilot : public Component, public CarDriver {
   std::vector<Motion> motion_;
   eGameMode mode_ = eGameMode::OneWay;
   Handle<CarController> opponent_;
-  std::vector<uint16_t> near_;
+  // What touch() looks at first, side by side: most of what is near is in another lane.
+  struct Near {
+    float x, wasX;  // across, at the step and the one before
+    float reach;    // beyond this across, at both, neither a touch nor a squeeze
+    uint32_t index;
+  };
+  std::vector<Near> near_;
   std::vector<size_t> nearFrom_;
   std::vector<Obstacle> lastObstacles_;  // the previous survey's, for how fast things move across
   LaneGeometry lanes_;
