@@ -144,6 +144,16 @@ void Autopilot::awake() {
   near_.reserve((steps + 1) * kObstacles);
   nearFrom_.reserve(steps + 2);
   path_.reserve(steps);
+  seen_.reserve(kObstacles);
+  known_.reserve(2 * kObstacles);
+  foreseen_.reserve(kObstacles);
+  // And for the widest road's plans.
+  constexpr size_t kLanes = 6;
+  played_.reserve(kLanes * (1 + 2 * kLanes) * kProfileCount);
+  playedIn_.reserve(played_.capacity());
+  lanePaths_.reserve(kLanes * steps);
+  laneOncoming_.reserve(kLanes * steps);
+  laneStamp_.reserve(kLanes);
 }
 
 void Autopilot::place(Obstacle& o, const Bounds& b, Vec3 p) const {
