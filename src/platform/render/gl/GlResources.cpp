@@ -224,8 +224,9 @@ GLuint GlRenderer::Impl::fontTexture(Font& f) {
 // ---- end of frame ----
 
 void GlRenderer::Impl::endFrame() {
-  // Free GPU copies nothing drew for a while (dented meshes of vehicles long gone).
-  if (frame % 120 == 0) {
+  // Free GPU copies nothing drew for a while (dented meshes of vehicles long gone); not while
+  // a kept still picture stands in for the draws.
+  if (frame % 120 == 0 && still.lastUsed != frame) {
     for (auto it = meshes.begin(); it != meshes.end();) {
       if (frame - it->second.lastUsed > kEvictFrames) {
         freeMesh(it->second);
