@@ -32,6 +32,7 @@ namespace sk::gl {
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                   \
   X(PFNGLDELETESHADERPROC, DeleteShader)                     \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                 \
+  X(PFNGLDETACHSHADERPROC, DetachShader)                     \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)         \
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                           \
   X(PFNGLDEPTHMASKPROC, DepthMask)                           \

@@ -93,9 +93,30 @@ struct Vertex {
   float emission[3];
 };
 
+// A vertex as the GPU keeps it (see packVertices): positions and uvs stay floats, the normal
+// is three signed 10-bit parts, colour and emission are half floats (a batch's colours are
+// worked out before they are stored: bytes would move them by a step of the screen). Two
+// thirds of a Vertex.
+struct PackedVertex {
+  float pos[3];
+  uint32_t normal;  // GL_INT_2_10_10_10_REV, normalised
+  float uv[2];
+  uint16_t color[4];
+  uint16_t emission[4];
+};
+static_assert(sizeof(PackedVertex) == 40);
+void packVertices(const std::vector<Vertex>& v, std::vector<PackedVertex>& out);
+// IEEE half float nearest to `f` (ties to even).
+uint16_t halfOf(float f);
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  // Streams (particles and flares, rebuilt for every draw) keep Vertex as it is, not worth
+  // packing each time; the rest are packed. Indices are 16-bit where the vertices allow.
+  bool packed = false;
+  GLenum indexType = GL_UNSIGNED_INT;
+  uintptr_t indexSize = 4;
   uint64_t revision = ~0ull;
   long lastUsed = 0;
   size_t vboBytes = 0, iboBytes = 0;
@@ -303,8 +324,6 @@ struct GlRenderer::Impl {
   std::unordered_map<const Font*, FontTex> fontTextures;
   std::unordered_map<const StaticBatch*, glr::BatchCache> batches;
   GpuMesh stream;  // particles and flares, rebuilt each draw
-  std::vector<Vertex> scratch;
-  std::vector<uint32_t> scratchIdx;
 
   // Per-frame light data.
   struct LightInfo {
@@ -368,6 +387,9 @@ struct GlRenderer::Impl {
   Program* program(uint32_t variant);
   void useProgram(Program& p);
   uint32_t variantOf(const Material& m, bool textured, bool additive) const;
+  // The variant built for one a draw asks for: each one costs a software rasteriser a compile
+  // and a few MB for the rest of the run, so those that uniforms can tell apart share one.
+  static uint32_t sharedVariant(uint32_t wanted);
 
   // ---- GL state (GlResources) ----
   void setBlend(int mode);  // 0 none, 1 alpha, 2 additive
@@ -378,7 +400,7 @@ struct GlRenderer::Impl {
   void bindVao(GLuint v);
 
   // ---- GPU copies (GlResources) ----
-  void makeVao(GpuMesh& g);
+  void makeVao(GpuMesh& g, bool packed);
   void upload(GpuMesh& g, const std::vector<Vertex>& v, const std::vector<uint32_t>& idx, bool stream);
   static void toVertices(const Mesh& m, std::vector<Vertex>& out);
   GpuMesh* gpuMesh(const Mesh& m);
