@@ -61,6 +61,7 @@ namespace sk::gl {
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                       \
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                   \
   X(PFNGLREADPIXELSPROC, ReadPixels)                         \
+  X(PFNGLRELEASESHADERCOMPILERPROC, ReleaseShaderCompiler)   \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                     \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                         \
   X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                   \

@@ -19,6 +19,8 @@ std::string GlRenderer::Impl::header() const {
 }
 
 GLuint GlRenderer::Impl::compile(GLenum type, const std::string& src, std::string& err) {
+  lastBuild = frame;
+  compilerHeld = true;
   GLuint s = gl::CreateShader(type);
   const char* p = src.c_str();
   gl::ShaderSource(s, 1, &p, nullptr);
@@ -262,24 +264,37 @@ void GlRenderer::Impl::warmUp(double budgetMs) {
     // A scene (re)loaded: the variants it drew before are built now, not when first needed.
     warmedScene = currentScene;
     toWarm.clear();
+    warmLinked = 0;
     for (const auto& [v, age] : drawnVariants)
       if (v.scene == currentScene) toWarm.push_back(v);
   }
-  if (toWarm.empty()) {
-    // Then the sky not drawn yet (the sun's glow comes into view later), one build a frame.
-    for (bool sun : {false, true})
-      if (!sky[sun ? 1 : 0].tried) {
-        skyProgram(sun);
-        return;
-      }
-    return;
-  }
   auto start = std::chrono::steady_clock::now();
+  auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs; };
+  // Every program is linked, and the sky not drawn yet (the sun's glow comes into view later),
+  // before any is drawn: the GLSL compiler's data can go before the driver builds each program
+  // for the rasteriser on its first draw, which takes memory of its own.
+  while (warmLinked < toWarm.size()) {
+    program(toWarm[warmLinked++].program);
+    if (spent()) return;
+  }
+  for (bool sun : {false, true})
+    if (!sky[sun ? 1 : 0].tried) {
+      skyProgram(sun);
+      if (spent()) return;
+    }
+  releaseCompiler();
   while (!toWarm.empty()) {
     warm(toWarm.back());
     toWarm.pop_back();
-    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs) break;
+    if (spent()) break;
   }
+  if (toWarm.empty()) warmLinked = 0;
+}
+
+void GlRenderer::Impl::releaseCompiler() {
+  if (!compilerHeld) return;
+  gl::ReleaseShaderCompiler();
+  compilerHeld = false;
 }
 
 void GlRenderer::Impl::warm(const DrawnVariant& v) {

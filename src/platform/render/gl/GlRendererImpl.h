@@ -45,6 +45,9 @@ constexpr int kMaxLights = 8;       // per draw
 constexpr int kMaxDirLights = 3;    // of which directional
 constexpr long kEvictFrames = 600;  // GPU copies unused this long are freed
 constexpr int kFlushEvery = 40;     // opaque draws handed on to the rasteriser at a time
+// Frames without a shader build after which the GLSL compiler's own data (its built-in
+// functions, several MB) is let go; a later build makes it again.
+constexpr long kCompilerIdleFrames = 120;
 
 // A forward shader variant: what its material needs, then (chosen per draw) the fog and the
 // number of lights it is built for.
@@ -112,9 +115,7 @@ uint16_t halfOf(float f);
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
-  // Streams (particles and flares, rebuilt for every draw) keep Vertex as it is, not worth
-  // packing each time; the rest are packed. Indices are 16-bit where the vertices allow.
-  bool packed = false;
+  // Indices are 16-bit where the vertices allow.
   GLenum indexType = GL_UNSIGNED_INT;
   uintptr_t indexSize = 4;
   uint64_t revision = ~0ull;
@@ -304,6 +305,8 @@ struct GlRenderer::Impl {
   RenderStats stats;
   std::string vertSrc, fragSrc, skyVertSrc, skyFragSrc;
   std::unordered_map<uint32_t, Program> programs;
+  long lastBuild = 0;         // the frame of the latest shader build
+  bool compilerHeld = false;  // built since the compiler was last let go
   // The sky, without and with the sun's glow.
   struct SkyProgram {
     GLuint id = 0;
@@ -400,7 +403,7 @@ struct GlRenderer::Impl {
   void bindVao(GLuint v);
 
   // ---- GPU copies (GlResources) ----
-  void makeVao(GpuMesh& g, bool packed);
+  void makeVao(GpuMesh& g);
   void upload(GpuMesh& g, const std::vector<Vertex>& v, const std::vector<uint32_t>& idx, bool stream);
   static void toVertices(const Mesh& m, std::vector<Vertex>& out);
   GpuMesh* gpuMesh(const Mesh& m);
@@ -434,6 +437,7 @@ struct GlRenderer::Impl {
   uint64_t sourceHash = 0;       // of the shaders and the GL driver: a list made for others is left alone
   std::map<DrawnVariant, int> drawnVariants;  // and how many runs ago each was last drawn
   std::vector<DrawnVariant> toWarm;
+  size_t warmLinked = 0;  // how many of toWarm are linked
   std::string warmedScene, currentScene;
   bool variantsChanged = false;
   GpuMesh warmMesh;              // one triangle the depth test rejects everywhere
@@ -444,6 +448,8 @@ struct GlRenderer::Impl {
   // Builds and draws the current scene's remembered variants until `budgetMs` is spent.
   void warmUp(double budgetMs);
   void warm(const DrawnVariant& v);
+  // Lets the GLSL compiler's own data go (built again by the next compile).
+  void releaseCompiler();
 
   // ---- drawing (GlDraw) ----
   void draw(DrawItem& it);

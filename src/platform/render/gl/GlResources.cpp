@@ -108,55 +108,43 @@ void packVertices(const std::vector<Vertex>& v, std::vector<PackedVertex>& out) 
 
 }  // namespace glr
 
-void GlRenderer::Impl::makeVao(GpuMesh& g, bool packed) {
+void GlRenderer::Impl::makeVao(GpuMesh& g) {
   gl::GenVertexArrays(1, &g.vao);
   gl::GenBuffers(1, &g.vbo);
   gl::GenBuffers(1, &g.ibo);
-  g.packed = packed;
   bindVao(g.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  auto attr = [](GLuint i, GLint n, GLenum type, bool normalized, size_t stride, size_t off) {
+  // One layout for every mesh, streams too: a software driver builds its vertex fetch per
+  // layout and program.
+  auto attr = [](GLuint i, GLint n, GLenum type, bool normalized, size_t off) {
     gl::EnableVertexAttribArray(i);
-    gl::VertexAttribPointer(i, n, type, normalized ? GL_TRUE : GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(off));
+    gl::VertexAttribPointer(i, n, type, normalized ? GL_TRUE : GL_FALSE, GLsizei(sizeof(PackedVertex)),
+                            reinterpret_cast<const void*>(off));
   };
-  if (packed) {
-    constexpr size_t st = sizeof(PackedVertex);
-    attr(0, 3, GL_FLOAT, false, st, offsetof(PackedVertex, pos));
-    attr(1, 4, GL_INT_2_10_10_10_REV, true, st, offsetof(PackedVertex, normal));
-    attr(2, 2, GL_FLOAT, false, st, offsetof(PackedVertex, uv));
-    attr(3, 4, GL_HALF_FLOAT, false, st, offsetof(PackedVertex, color));
-    attr(4, 4, GL_HALF_FLOAT, false, st, offsetof(PackedVertex, emission));
-    return;
-  }
-  constexpr size_t st = sizeof(Vertex);
-  attr(0, 3, GL_FLOAT, false, st, offsetof(Vertex, pos));
-  attr(1, 3, GL_FLOAT, false, st, offsetof(Vertex, normal));
-  attr(2, 2, GL_FLOAT, false, st, offsetof(Vertex, uv));
-  attr(3, 4, GL_FLOAT, false, st, offsetof(Vertex, color));
-  attr(4, 3, GL_FLOAT, false, st, offsetof(Vertex, emission));
+  attr(0, 3, GL_FLOAT, false, offsetof(PackedVertex, pos));
+  attr(1, 4, GL_INT_2_10_10_10_REV, true, offsetof(PackedVertex, normal));
+  attr(2, 2, GL_FLOAT, false, offsetof(PackedVertex, uv));
+  attr(3, 4, GL_HALF_FLOAT, false, offsetof(PackedVertex, color));
+  attr(4, 4, GL_HALF_FLOAT, false, offsetof(PackedVertex, emission));
 }
 
 void GlRenderer::Impl::upload(GpuMesh& g, const std::vector<Vertex>& v, const std::vector<uint32_t>& idx, bool stream) {
-  if (!g.vao) makeVao(g, !stream);
+  if (!g.vao) makeVao(g);
   bindVao(g.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
   // What the GPU is given is made here and let go after: a copy kept for the largest mesh so
   // far would stay for the whole run.
-  std::vector<PackedVertex> packScratch;
+  std::vector<PackedVertex> packed;
   std::vector<uint16_t> shortIdx;
-  const void* vdata = v.data();
-  size_t vb = v.size() * sizeof(Vertex);
-  if (g.packed) {
-    packVertices(v, packScratch);
-    vdata = packScratch.data();
-    vb = packScratch.size() * sizeof(PackedVertex);
-  }
+  packVertices(v, packed);
+  const void* vdata = packed.data();
+  size_t vb = packed.size() * sizeof(PackedVertex);
   const void* idata = idx.data();
   size_t ib = idx.size() * sizeof(uint32_t);
   g.indexType = GL_UNSIGNED_INT;
   g.indexSize = sizeof(uint32_t);
-  if (!stream && v.size() <= 65536) {
+  if (v.size() <= 65536) {
     shortIdx.assign(idx.begin(), idx.end());
     idata = shortIdx.data();
     ib = shortIdx.size() * sizeof(uint16_t);
@@ -308,6 +296,7 @@ GLuint GlRenderer::Impl::fontTexture(Font& f) {
 // ---- end of frame ----
 
 void GlRenderer::Impl::endFrame() {
+  if (frame - lastBuild > kCompilerIdleFrames) releaseCompiler();
   // Free GPU copies nothing drew for a while (dented meshes of vehicles long gone).
   if (frame % 120 == 0) {
     for (auto it = meshes.begin(); it != meshes.end();) {
