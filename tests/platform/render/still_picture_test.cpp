@@ -132,7 +132,9 @@ TEST_F(StillPicture, WhatTheKeptPictureShowsChangingDrawsTheFrameWhole) {
       float a = untilCopied(turning) + (turning ? 3 : 0);
       c.change(float(round));
       Image after = frame(a);
-      if (!turning || !c.blended) EXPECT_EQ(stats().stillCopied, 0);
+      if (!turning || !c.blended) {
+        EXPECT_EQ(stats().stillCopied, 0);
+      }
       Image whole = frame(a, true);
       EXPECT_EQ(differing(after, whole), 0);
       // Put back for the next case (a kept picture of the changed scene is fine too).
