@@ -107,6 +107,7 @@ void GlRenderer::Impl::prepare(DrawItem& it) {
   // shiny things, they cost little), and shading per vertex always adds emission and fog.
   if (vertexShaded) it.program = (it.program & ~uint32_t(kVertexEmission)) | kVertexShaded | kAddTerm;
   if (lit) it.program |= lightBits(kMaxDirLights, it.localLights, it.spotLights);
+  it.program = sharedVariant(it.program);
 }
 
 bool GlRenderer::Impl::continuesDraw(const DrawItem& a, const DrawItem& b) {

@@ -45,6 +45,9 @@ constexpr int kMaxLights = 8;       // per draw
 constexpr int kMaxDirLights = 3;    // of which directional
 constexpr long kEvictFrames = 600;  // GPU copies unused this long are freed
 constexpr int kFlushEvery = 40;     // opaque draws handed on to the rasteriser at a time
+// Frames without a shader build after which the GLSL compiler's own data (its built-in
+// functions, several MB) is let go; a later build makes it again.
+constexpr long kCompilerIdleFrames = 120;
 constexpr long kStillKeptFrames = 60;  // frames a still picture is kept without being copied
 constexpr int kStillAfterFrames = 10;  // frames the same items stand still before a picture is kept
 
@@ -95,9 +98,28 @@ struct Vertex {
   float emission[3];
 };
 
+// A vertex as the GPU keeps it (see packVertices): positions and uvs stay floats, the normal
+// is three signed 10-bit parts, colour and emission are half floats (a batch's colours are
+// worked out before they are stored: bytes would move them by a step of the screen). Two
+// thirds of a Vertex.
+struct PackedVertex {
+  float pos[3];
+  uint32_t normal;  // GL_INT_2_10_10_10_REV, normalised
+  float uv[2];
+  uint16_t color[4];
+  uint16_t emission[4];
+};
+static_assert(sizeof(PackedVertex) == 40);
+void packVertices(const std::vector<Vertex>& v, std::vector<PackedVertex>& out);
+// IEEE half float nearest to `f` (ties to even).
+uint16_t halfOf(float f);
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  // Indices are 16-bit where the vertices allow.
+  GLenum indexType = GL_UNSIGNED_INT;
+  uintptr_t indexSize = 4;
   uint64_t revision = ~0ull;
   long lastUsed = 0;
   size_t vboBytes = 0, iboBytes = 0;
@@ -285,6 +307,8 @@ struct GlRenderer::Impl {
   RenderStats stats;
   std::string vertSrc, fragSrc, skyVertSrc, skyFragSrc;
   std::unordered_map<uint32_t, Program> programs;
+  long lastBuild = 0;         // the frame of the latest shader build
+  bool compilerHeld = false;  // built since the compiler was last let go
   // The sky, without and with the sun's glow.
   struct SkyProgram {
     GLuint id = 0;
@@ -305,8 +329,6 @@ struct GlRenderer::Impl {
   std::unordered_map<const Font*, FontTex> fontTextures;
   std::unordered_map<const StaticBatch*, glr::BatchCache> batches;
   GpuMesh stream;  // particles and flares, rebuilt each draw
-  std::vector<Vertex> scratch;
-  std::vector<uint32_t> scratchIdx;
 
   // Per-frame light data.
   struct LightInfo {
@@ -370,6 +392,9 @@ struct GlRenderer::Impl {
   Program* program(uint32_t variant);
   void useProgram(Program& p);
   uint32_t variantOf(const Material& m, bool textured, bool additive) const;
+  // The variant built for one a draw asks for: each one costs a software rasteriser a compile
+  // and a few MB for the rest of the run, so those that uniforms can tell apart share one.
+  static uint32_t sharedVariant(uint32_t wanted);
 
   // ---- GL state (GlResources) ----
   void setBlend(int mode);  // 0 none, 1 alpha, 2 additive
@@ -414,6 +439,7 @@ struct GlRenderer::Impl {
   uint64_t sourceHash = 0;       // of the shaders and the GL driver: a list made for others is left alone
   std::map<DrawnVariant, int> drawnVariants;  // and how many runs ago each was last drawn
   std::vector<DrawnVariant> toWarm;
+  size_t warmLinked = 0;  // how many of toWarm are linked
   std::string warmedScene, currentScene;
   bool variantsChanged = false;
   GpuMesh warmMesh;              // one triangle the depth test rejects everywhere
@@ -424,6 +450,8 @@ struct GlRenderer::Impl {
   // Builds and draws the current scene's remembered variants until `budgetMs` is spent.
   void warmUp(double budgetMs);
   void warm(const DrawnVariant& v);
+  // Lets the GLSL compiler's own data go (built again by the next compile).
+  void releaseCompiler();
 
   // ---- the still picture (GlStillPicture) ----
   // A camera that clears the whole screen, has not moved and draws exactly what it drew for
