@@ -282,7 +282,7 @@ long WindowHost::run(const WindowRunOptions& o) {
   bool open = true;
   float dt = 1.f / 60.f;  // the first frame has no measured time yet
   std::vector<float> frameMs;
-  long stillFrames = 0;  // drawn over a kept still picture
+  long stillFrames = 0, stillKept = 0;  // copied from a kept still picture; kept
   if (report::enabled(e_)) frameMs.reserve(size_t(std::max(o.seconds, 1.0) * 120));
   while (open && !e_.quitRequested()) {
     bool lastFrame = o.frames > 0 ? frames + 1 >= o.frames : o.seconds > 0 && elapsed + dt >= o.seconds;
@@ -295,10 +295,11 @@ long WindowHost::run(const WindowRunOptions& o) {
     elapsed += real;
     if (report::enabled(e_) && frames > 1) frameMs.push_back(float(real * 1000));
     if (renderer_ && renderer_->stats().stillCopied) ++stillFrames;
+    if (renderer_ && renderer_->stats().stillKept) ++stillKept;
     if (lastFrame) break;
     dt = std::min(float(real), kLongestFrame);
   }
-  if (report::enabled(e_)) reportFrames(frameMs, elapsed, stillFrames);
+  if (report::enabled(e_)) reportFrames(frameMs, elapsed, stillFrames, stillKept);
   return frames;
 }
 
@@ -330,12 +331,13 @@ double WindowHost::secondsSinceProcessStart() {
   return now - start;
 }
 
-void WindowHost::reportFrames(std::vector<float>& frameMs, double seconds, long stillFrames) {
+void WindowHost::reportFrames(std::vector<float>& frameMs, double seconds, long stillFrames, long stillKept) {
   // Frame times as a player sees them (event handling, the frame, the swap), without the first.
   nlohmann::json w;
   w["frames"] = frameMs.size() + 1;
   w["seconds"] = seconds;
   w["still_frames"] = stillFrames;
+  w["still_pictures_kept"] = stillKept;
   if (!frameMs.empty()) {
     std::sort(frameMs.begin(), frameMs.end());
     double sum = 0;

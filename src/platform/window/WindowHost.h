@@ -80,8 +80,8 @@ class WindowHost : public ScriptKeys {
 
  private:
   void updateSizes();
-  // The "window" report: frame times, peak memory, frames drawn over a kept still picture.
-  void reportFrames(std::vector<float>& frameMs, double seconds, long stillFrames);
+  // The "window" report: frame times, peak memory, still pictures kept and frames copied from one.
+  void reportFrames(std::vector<float>& frameMs, double seconds, long stillFrames, long stillKept);
   bool pumpEvents();
   std::string nextScreenshotPath() const;
   Engine& e_;
