@@ -106,9 +106,13 @@ struct MotionRecording {
       moving += !all[i]->isStaticObject();
       dynamic += !all[i]->isStaticOrKinematicObject();
     }
-    entries.reserve(steps * (moving + moving / 2 + 8));
-    motions.reserve(steps * (dynamic + dynamic / 2 + 8));
-    stepStart.reserve(steps);
+    // Touched now, so that no page is first met while a frame is timed.
+    entries.resize(steps * (moving + moving / 2 + 8));
+    motions.resize(steps * (dynamic + dynamic / 2 + 8));
+    stepStart.resize(steps);
+    entries.clear();
+    motions.clear();
+    stepStart.clear();
   }
   size_t steps() const { return stepStart.size(); }
 
