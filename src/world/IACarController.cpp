@@ -393,8 +393,15 @@ bool IACarController::detectForwardCars() {
   bool found = false;
   // (Its own body, which the rays start in, is passed over untested.)
   const Physics::Wanted others = [self = &gameObject()](const GameObject& o) { return &o != self && carsAhead()(o); };
+  // One look at the broadphase for both rays: down at the rear, then ahead along the lane.
+  const float ahead = L + lookAhead(_forward);
+  const float zEnd = zr + dir * ahead;
+  const Vec3 slack{0.01f, 0.01f, 0.01f};
+  if (!Physics::gatherInBox(Vec3{p.x, 0.f, std::min(zr, zEnd)} - slack, Vec3{p.x, 4.f, std::max(zr, zEnd)} + slack,
+                            near_, others, kAllLayers, kSolidOnly))
+    return false;
   auto scan = [&](const Ray& ray, float len, int mask) {
-    Physics::raycastAll(ray, hits_, len, mask, kSolidOnly, others);
+    Physics::raycastAll(near_, ray, hits_, len, mask, kSolidOnly, others);
     for (const RaycastHit& h : hits_) {
       if (isSelf(h)) continue;
       GameObject* o = hitObject(h);
@@ -411,7 +418,7 @@ bool IACarController::detectForwardCars() {
     }
   };
   scan(Ray{{p.x, 4.f, zr}, {0, -1, 0}}, 4.f, m_mask);
-  scan(Ray{{p.x, 0.5f, zr}, {0, 0, dir}}, L + lookAhead(_forward), kAllLayers);
+  scan(Ray{{p.x, 0.5f, zr}, {0, 0, dir}}, ahead, kAllLayers);
   return found;
 }
 
@@ -446,9 +453,9 @@ bool IACarController::detectCows() {
       hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
     }
   const Vec3 slack{0.01f, 0.01f, 0.01f};
-  if (!Physics::mayHitInBox(lo - slack, hi + slack, cowsOrRider(), kAllLayers, kSolidOnly)) return false;
+  if (!Physics::gatherInBox(lo - slack, hi + slack, near_, cowsOrRider(), kAllLayers, kSolidOnly)) return false;
   for (const Look& l : looks) {
-    Physics::raycastAll(l.ray, hits_, l.len, kAllLayers, kSolidOnly, l.side == 0 ? cowsOrRider() : cows());
+    Physics::raycastAll(near_, l.ray, hits_, l.len, kAllLayers, kSolidOnly, l.side == 0 ? cowsOrRider() : cows());
     for (const RaycastHit& hit : hits_) {
       if (isSelf(hit)) continue;
       GameObject* o = hitObject(hit);

@@ -155,6 +155,7 @@ class IACarController : public Component, public TrafficVehicle {
   Vec3 bodyFreezePos_, bodyFreezeRot_;
   Handle<Rigidbody> addedBody_;
   std::vector<RaycastHit> hits_;
+  Physics::Nearby near_;  // what the looks ahead may meet, gathered once for their rays
   Handle<AudioSource> engineSound_;
 };
 
