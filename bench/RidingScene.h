@@ -93,6 +93,7 @@ struct MotionRecording {
   std::vector<Motion> motions;
   std::vector<size_t> stepStart;  // first entry of each recorded step
   bool on = false;
+  double seconds = 0;  // spent recording, which the timed frames give back
 
   // Forgets the last recording, keeping room for `steps` steps of the world as it is now, so
   // that recording allocates nothing in the frames it rides along.
@@ -127,6 +128,7 @@ struct MotionRecording {
   static void preTick(btDynamicsWorld* world, btScalar) {
     auto* self = static_cast<MotionRecording*>(world->getWorldUserInfo());
     if (!self || !self->on) return;
+    auto t0 = std::chrono::steady_clock::now();
     self->stepStart.push_back(self->entries.size());
     const btCollisionObjectArray& all = world->getCollisionObjectArray();
     for (int i = 0; i < all.size(); ++i) {
@@ -144,6 +146,7 @@ struct MotionRecording {
                                  b->getTotalForce(), b->getTotalTorque()});
       }
     }
+    self->seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
 };
 
@@ -316,9 +319,10 @@ struct RidingScene {
       sk::TimedAutopilot* d = seatTimedAutopilot();
       double before = d ? d->seconds : 0;
       motion.on = d != nullptr;
+      double recorded = motion.seconds;
       auto t0 = Clock::now();
       engine.frame(kFrame);
-      double took = since(t0);
+      double took = since(t0) - (motion.seconds - recorded);
       motion.on = false;
       // (A frame that built the motorcycle anew has no planning time to take off.)
       if (!d) continue;
