@@ -9,7 +9,7 @@
 // reference: what the game and physics cost without the renderer.
 // SK_BENCH_SIZE=WxH tells fill rate from per-draw cost; SK_BENCH_SHOTS=DIR keeps a picture of
 // each place; SK_BENCH_FRAMES=PREFIX writes each timed frame (time, draws, uploads) to PREFIX.day.csv
-// and PREFIX.night.csv.
+// and PREFIX.night.csv. The garage menu the game opens on is timed the same way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 
 #include "autopilot/AutopilotInstaller.h"
 #include "core/Configuration.h"
+#include "market/ServiceObjects.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BulletPhysics.h"
@@ -31,6 +32,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/WindowHost.h"
 #include "run/Game.h"
+#include "services/ServiceObjects.h"
 #include "world/LODObject.h"
 #include "world/PerformanceScript.h"
 
@@ -51,7 +53,8 @@ struct Ride {
   double simSeconds = 0;
   bool ok = false;
 
-  explicit Ride(bool night) {
+  // `scene` empty: the run's scene (by day or at night) with the autopilot riding it.
+  explicit Ride(bool night, const std::string& scene = "") {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -67,7 +70,12 @@ struct Ride {
     cfg.setGameMode(eGameMode::OneWay);
     cfg.setTutorialShowed();
     cfg.setNightMode(night);
-    AutopilotInstaller::install(*engine);
+    if (scene.empty()) AutopilotInstaller::install(*engine);
+    // A menu shows what the player owns: the inventory and the phone services, as the game makes them.
+    if (!scene.empty()) {
+      Market::createServiceObjects(*engine);
+      Services::createServiceObjects(*engine);
+    }
     host = std::make_unique<WindowHost>(*engine);
     WindowOptions o;
     o.width = 1280;
@@ -79,7 +87,7 @@ struct Ride {
     o.variantCache = WindowHost::defaultVariantCache();
     std::string err;
     if (!host->open(o, err)) return;
-    engine->loadSceneNow(night ? "SceneInGameNight" : "SceneInGame");
+    engine->loadSceneNow(!scene.empty() ? scene : night ? "SceneInGameNight" : "SceneInGame");
     ok = true;
   }
   // Rides on with nothing drawn until `seconds` into the run.
@@ -197,6 +205,38 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
   }
 }
 
+// The garage the game opens on (its main menu), drawn as the player sees it: the turntable turns,
+// the buttons pulse. It must meet the same frame goal as the run.
+void runMenuFrames(benchmark::State& state, const std::string& scene) {
+  Ride menu(false, scene);
+  if (!menu.ok) {
+    state.SkipWithError("no GL context (SDL offscreen video driver)");
+    return;
+  }
+  GlRenderer* r = menu.host->renderer();
+  for (int i = 0; i < kSettleFrames; ++i) menu.host->step(kFrame);
+  gl::Finish();
+  if (const char* shots = getenv("SK_BENCH_SHOTS")) menu.host->step(kFrame, nullptr, std::string(shots) + "/" + scene + ".png");
+  std::vector<double> ms, cpu;
+  double drawCalls = 0, triangles = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = clockMs(CLOCK_PROCESS_CPUTIME_ID);
+    menu.host->step(kFrame);
+    gl::Finish();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cpu.push_back(clockMs(CLOCK_PROCESS_CPUTIME_ID) - c0);
+    drawCalls += r->stats().drawCalls;
+    triangles += r->stats().triangles;
+  }
+  double n = double(std::max<size_t>(ms.size(), 1));
+  state.counters["median_ms"] = percentile(ms, 0.5);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
+  state.counters["cpu_ms"] = percentile(cpu, 0.5);
+  state.counters["draw_calls"] = drawCalls / n;
+  state.counters["triangles"] = triangles / n;
+}
+
 void BM_RideFrameNotDrawn(benchmark::State& s) { runFrames(s, false, false); }
 void BM_RideFrameDrawn(benchmark::State& s) { runFrames(s, false, true); }
 void BM_NightRideFrameDrawn(benchmark::State& s) { runFrames(s, true, true); }
@@ -205,6 +245,7 @@ constexpr int kFrames = kFramesPerPlace * int(std::size(kPlaces));
 BENCHMARK(BM_RideFrameNotDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 BENCHMARK(BM_RideFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 BENCHMARK(BM_NightRideFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
+BENCHMARK_CAPTURE(runMenuFrames, Garage, std::string("SceneWorkShop"))->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 
