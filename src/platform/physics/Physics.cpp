@@ -139,7 +139,7 @@ bool Physics::gatherInBox(Vec3 min, Vec3 max, Nearby& out, const Wanted& wanted,
   if (!w) return false;
   w->sync();
   BulletWorld::QueryFilter f = filterOf(*w, layerMask, triggers);
-  f.wanted = &wanted;
+  f.wanted = wanted ? &wanted : nullptr;
   w->gatherInBox(min, max, f, out.objects_);
   return !out.objects_.empty();
 }
@@ -151,7 +151,7 @@ int Physics::raycastAll(const Nearby& among, const Ray& ray, std::vector<Raycast
   if (!w || among.empty() || ray.direction.sqrLength() == 0 || !(maxDistance > 0)) return 0;
   // No sync: the gathering was made on the world as it stands.
   BulletWorld::QueryFilter f = filterOf(*w, layerMask, triggers);
-  f.wanted = &wanted;
+  f.wanted = wanted ? &wanted : nullptr;
   return w->rayAllAmong(among.objects_, ray.origin, unit(ray.direction), maxDistance, f, out);
 }
 

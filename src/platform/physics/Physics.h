@@ -111,7 +111,8 @@ class Physics {
   // inside it: the objects whose bounds meet the box, that the layers and triggers let through
   // and that `wanted` accepts. A ray cast among them tests only those, and finds what the same
   // raycastAll would, as long as it stays inside the box and its filters are no looser than
-  // the gathering's. Use it at once: it holds until the world next changes.
+  // the gathering's. An empty `wanted` takes every object. Use it at once: it holds until the
+  // world next changes.
   class Nearby {
    public:
     Nearby() { objects_.reserve(16); }

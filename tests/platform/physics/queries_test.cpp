@@ -334,7 +334,9 @@ TEST_F(Queries, RaysAmongAGatheringFindWhatPlainRaysFind) {
     Physics::raycastAll(c.ray, plain, c.length, c.mask, c.triggers, *c.wanted);
     Physics::raycastAll(near, c.ray, hits, c.length, c.mask, c.triggers, *c.wanted);
     EXPECT_EQ(names(hits), names(plain)) << c.what;
-    if (c.ray.origin.x == sliver) EXPECT_EQ(names(plain), (std::vector<std::string>{"Shoved"}));
+    if (c.ray.origin.x == sliver) {
+      EXPECT_EQ(names(plain), (std::vector<std::string>{"Shoved"}));
+    }
     for (size_t i = 0; i < std::min(hits.size(), plain.size()); ++i)
       EXPECT_EQ(hits[i].distance, plain[i].distance) << c.what << " " << i;
   }
