@@ -8,7 +8,7 @@
 // are for full detail. The goal is 60 frames per second. A frame with drawing skipped is the
 // reference: what the game and physics cost without the renderer.
 // SK_BENCH_SIZE=WxH tells fill rate from per-draw cost; SK_BENCH_SHOTS=DIR keeps a picture of
-// each place; SK_BENCH_FRAMES=PREFIX writes each timed frame (time, draws, uploads) to PREFIX.day.csv
+// each place; SK_BENCH_FRAMES=PREFIX writes each timed frame (time, draws, uploads, still pictures) to PREFIX.day.csv
 // and PREFIX.night.csv. The garage menu the game opens on is timed the same way.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 #include "autopilot/AutopilotInstaller.h"
 #include "core/Configuration.h"
 #include "market/ServiceObjects.h"
+#include "motorcycle/DragMouseOrbit.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/physics/BulletPhysics.h"
@@ -138,7 +139,7 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
   FILE* frameLog = nullptr;
   if (const char* path = getenv("SK_BENCH_FRAMES")) {
     frameLog = std::fopen((std::string(path) + (night ? ".night" : ".day") + ".csv").c_str(), "w");
-    if (frameLog) std::fprintf(frameLog, "place,frame,ms,cpu_ms,main_cpu_ms,draws,triangles,batch_rebuilds,programs_built,uploads,upload_bytes,texture_uploads\n");
+    if (frameLog) std::fprintf(frameLog, "place,frame,ms,cpu_ms,main_cpu_ms,draws,triangles,batch_rebuilds,programs_built,uploads,upload_bytes,texture_uploads,still_kept,still_copied\n");
   }
   for (auto _ : state) {
     if (frames % kFramesPerPlace == 0) {
@@ -166,9 +167,10 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
     cpu.push_back(clockMs(CLOCK_PROCESS_CPUTIME_ID) - c0);
     mainCpu.push_back(clockMs(CLOCK_THREAD_CPUTIME_ID) - m0);
     if (frameLog)
-      std::fprintf(frameLog, "%zu,%ld,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%ld,%d\n", place - 1, frames, ms.back(), cpu.back(),
+      std::fprintf(frameLog, "%zu,%ld,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%ld,%d,%d,%d\n", place - 1, frames, ms.back(), cpu.back(),
                    mainCpu.back(), r->stats().drawCalls, r->stats().triangles, r->stats().batchRebuilds,
-                   r->stats().programsBuilt, r->stats().uploads, r->stats().uploadBytes, r->stats().textureUploads);
+                   r->stats().programsBuilt, r->stats().uploads, r->stats().uploadBytes, r->stats().textureUploads,
+                   r->stats().stillKept, r->stats().stillCopied);
     if (getenv("SK_BENCH_SLOW") && ms.back() > 50)
       std::fprintf(stderr, "slow frame %ld: %.0f ms, %d programs built, %d batch rebuilds, %d draws\n", frames, ms.back(),
                    r->stats().programsBuilt, r->stats().batchRebuilds, r->stats().drawCalls);
@@ -205,21 +207,32 @@ void runFrames(benchmark::State& state, bool night, bool draw) {
   }
 }
 
-// The garage the game opens on (its main menu), drawn as the player sees it: the turntable turns,
-// the buttons pulse. It must meet the same frame goal as the run.
-void runMenuFrames(benchmark::State& state, const std::string& scene) {
+// The garage the game opens on (its main menu), drawn as the player sees it: the buttons pulse,
+// and with `turning` the player drags the view round the motorcycle all the while (no frame can
+// reuse the last one's picture). It must meet the same frame goal as the run.
+void runMenuFrames(benchmark::State& state, const std::string& scene, bool turning) {
   Ride menu(false, scene);
   if (!menu.ok) {
     state.SkipWithError("no GL context (SDL offscreen video driver)");
     return;
   }
   GlRenderer* r = menu.host->renderer();
-  for (int i = 0; i < kSettleFrames; ++i) menu.host->step(kFrame);
+  // Half a second in, as a player sees the menu once it is up.
+  for (int i = 0; i < 30; ++i) menu.host->step(kFrame);
   gl::Finish();
-  if (const char* shots = getenv("SK_BENCH_SHOTS")) menu.host->step(kFrame, nullptr, std::string(shots) + "/" + scene + ".png");
   std::vector<double> ms, cpu;
-  double drawCalls = 0, triangles = 0;
+  double drawCalls = 0, triangles = 0, still = 0;
+  // A drag over the garage lets the view turn, as a finger on the screen does.
+  auto* orbit = menu.engine->findObjectOfType<DragMouseOrbit>();
+  if (turning) {
+    if (!orbit || !orbit->target.get()) {
+      state.SkipWithError("the garage has no view to drag round");
+      return;
+    }
+    orbit->setEnabled(true);
+  }
   for (auto _ : state) {
+    if (turning) orbit->velocityX = 0.4f;  // degrees a frame, as a slow drag
     auto t0 = std::chrono::steady_clock::now();
     double c0 = clockMs(CLOCK_PROCESS_CPUTIME_ID);
     menu.host->step(kFrame);
@@ -228,8 +241,14 @@ void runMenuFrames(benchmark::State& state, const std::string& scene) {
     cpu.push_back(clockMs(CLOCK_PROCESS_CPUTIME_ID) - c0);
     drawCalls += r->stats().drawCalls;
     triangles += r->stats().triangles;
+    still += r->stats().stillCopied;
+  }
+  if (const char* shots = getenv("SK_BENCH_SHOTS")) {
+    if (turning) orbit->velocityX = 0.4f;
+    menu.host->step(kFrame, nullptr, std::string(shots) + "/" + scene + (turning ? "_turning" : "") + ".png");
   }
   double n = double(std::max<size_t>(ms.size(), 1));
+  state.counters["still_frames"] = still / n;  // share drawn over a kept still picture
   state.counters["median_ms"] = percentile(ms, 0.5);
   state.counters["p99_ms"] = percentile(ms, 0.99);
   state.counters["cpu_ms"] = percentile(cpu, 0.5);
@@ -245,7 +264,8 @@ constexpr int kFrames = kFramesPerPlace * int(std::size(kPlaces));
 BENCHMARK(BM_RideFrameNotDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 BENCHMARK(BM_RideFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 BENCHMARK(BM_NightRideFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
-BENCHMARK_CAPTURE(runMenuFrames, Garage, std::string("SceneWorkShop"))->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(runMenuFrames, Garage, std::string("SceneWorkShop"), false)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(runMenuFrames, GarageTurning, std::string("SceneWorkShop"), true)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

@@ -282,6 +282,7 @@ long WindowHost::run(const WindowRunOptions& o) {
   bool open = true;
   float dt = 1.f / 60.f;  // the first frame has no measured time yet
   std::vector<float> frameMs;
+  long stillFrames = 0;  // drawn over a kept still picture
   if (report::enabled(e_)) frameMs.reserve(size_t(std::max(o.seconds, 1.0) * 120));
   while (open && !e_.quitRequested()) {
     bool lastFrame = o.frames > 0 ? frames + 1 >= o.frames : o.seconds > 0 && elapsed + dt >= o.seconds;
@@ -293,10 +294,11 @@ long WindowHost::run(const WindowRunOptions& o) {
     last = now;
     elapsed += real;
     if (report::enabled(e_) && frames > 1) frameMs.push_back(float(real * 1000));
+    if (renderer_ && renderer_->stats().stillCopied) ++stillFrames;
     if (lastFrame) break;
     dt = std::min(float(real), kLongestFrame);
   }
-  if (report::enabled(e_)) reportFrames(frameMs, elapsed);
+  if (report::enabled(e_)) reportFrames(frameMs, elapsed, stillFrames);
   return frames;
 }
 
@@ -328,11 +330,12 @@ double WindowHost::secondsSinceProcessStart() {
   return now - start;
 }
 
-void WindowHost::reportFrames(std::vector<float>& frameMs, double seconds) {
+void WindowHost::reportFrames(std::vector<float>& frameMs, double seconds, long stillFrames) {
   // Frame times as a player sees them (event handling, the frame, the swap), without the first.
   nlohmann::json w;
   w["frames"] = frameMs.size() + 1;
   w["seconds"] = seconds;
+  w["still_frames"] = stillFrames;
   if (!frameMs.empty()) {
     std::sort(frameMs.begin(), frameMs.end());
     double sum = 0;

@@ -80,7 +80,8 @@ class WindowHost : public ScriptKeys {
 
  private:
   void updateSizes();
-  void reportFrames(std::vector<float>& frameMs, double seconds);
+  // The "window" report: frame times, peak memory, frames drawn over a kept still picture.
+  void reportFrames(std::vector<float>& frameMs, double seconds, long stillFrames);
   bool pumpEvents();
   std::string nextScreenshotPath() const;
   Engine& e_;

@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/render/Image.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/window/WindowHost.h"
 
 namespace sk::test {
@@ -42,6 +43,17 @@ int countPixels(const Image& img, int x0, int y0, int x1, int y1, F pred) {
   return n;
 }
 
+// Pixels where the two pictures differ by more than `tolerance` in some channel.
+inline int differing(const Image& a, const Image& b, int tolerance) {
+  int n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      Rgb p = at(a, x, y), q = at(b, x, y);
+      if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance) ++n;
+    }
+  return n;
+}
+
 class RenderTest : public ::testing::Test {
  protected:
   // Fixtures that draw the game's own content pass its folder.
@@ -69,6 +81,17 @@ class RenderTest : public ::testing::Test {
     Image img;
     for (int i = 0; i < n; ++i) host->step(dt, i == n - 1 ? &img : nullptr);
     return img;
+  }
+
+  // A shape of the given size and colour at `pos` (under `parent` when given).
+  GameObject* piece(GameObject* parent, const char* shape, Vec3 pos, Vec3 size, Color color) {
+    GameObject* o = engine.createObject(shape, parent ? &parent->transform() : nullptr);
+    o->transform().setPosition(pos);
+    auto* r = o->addComponent<MeshRenderer>();
+    r->shape = shape;
+    r->size = size;
+    r->color = color;
+    return o;
   }
 
   int width = 480, height = 270;

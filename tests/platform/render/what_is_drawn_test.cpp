@@ -29,17 +29,6 @@ double meanDiff(const Image& a, const Image& b) {
   return sum / (3.0 * a.width * a.height);
 }
 
-// Pixels where the two pictures differ by more than `tolerance` in some channel.
-int differing(const Image& a, const Image& b, int tolerance) {
-  int n = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      Rgb p = at(a, x, y), q = at(b, x, y);
-      if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance) ++n;
-    }
-  return n;
-}
-
 int brightness(const Image& img, Vec3 screen, int half = 3) {
   int sum = 0, n = 0;
   for (int y = int(screen.y) - half; y <= int(screen.y) + half; ++y)
@@ -70,16 +59,6 @@ class WhatIsDrawn : public RenderTest {
     cam->transform().setRotation(Quat::euler(10, 0, 0));
     camera = cam->addComponent<Camera>();
     camera->farClip = 1000;
-  }
-
-  GameObject* piece(GameObject* parent, const char* shape, Vec3 pos, Vec3 size, Color color) {
-    GameObject* o = engine.createObject(shape, parent ? &parent->transform() : nullptr);
-    o->transform().setPosition(pos);
-    auto* r = o->addComponent<MeshRenderer>();
-    r->shape = shape;
-    r->size = size;
-    r->color = color;
-    return o;
   }
 
   Light* light(const char* kind, Vec3 pos, Color color, float range, float angle = 30) {

@@ -15,12 +15,15 @@ namespace sk::gl {
   X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)         \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                         \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)               \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)             \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                       \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)               \
   X(PFNGLBLENDFUNCPROC, BlendFunc)                           \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)               \
   X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)           \
   X(PFNGLBUFFERDATAPROC, BufferData)                         \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                   \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus) \
   X(PFNGLCLEARPROC, Clear)                                   \
   X(PFNGLCLEARCOLORPROC, ClearColor)                         \
   X(PFNGLCOLORMASKPROC, ColorMask)                           \
@@ -29,7 +32,9 @@ namespace sk::gl {
   X(PFNGLCREATESHADERPROC, CreateShader)                     \
   X(PFNGLCULLFACEPROC, CullFace)                             \
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                   \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)         \
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                   \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)       \
   X(PFNGLDELETESHADERPROC, DeleteShader)                     \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                 \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)         \
@@ -43,12 +48,16 @@ namespace sk::gl {
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
   X(PFNGLFINISHPROC, Finish)                                 \
   X(PFNGLFLUSHPROC, Flush)                                   \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
   X(PFNGLFRONTFACEPROC, FrontFace)                           \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                         \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)               \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)             \
   X(PFNGLGENTEXTURESPROC, GenTextures)                       \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)               \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                 \
   X(PFNGLGETERRORPROC, GetError)                             \
+  X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv) \
   X(PFNGLGETINTEGERVPROC, GetIntegerv)                       \
   X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)           \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                     \
@@ -60,6 +69,7 @@ namespace sk::gl {
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                       \
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                   \
   X(PFNGLREADPIXELSPROC, ReadPixels)                         \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)       \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                     \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                         \
   X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                   \

@@ -32,6 +32,7 @@ GlRenderer::~GlRenderer() {
   if (!gl::loaded()) return;
   d_->freeMesh(d_->warmMesh);
   if (d_->warmFont) gl::DeleteTextures(1, &d_->warmFont);
+  d_->freeStill();
   for (auto& [id, g] : d_->meshes) d_->freeMesh(g);
   for (auto& [b, c] : d_->batches)
     for (auto& g : c.groups)
@@ -118,6 +119,11 @@ void GlRenderer::setViewport(int w, int h) {
   d_->height = std::max(1, h);
 }
 
+void GlRenderer::keepStillPictures(bool on) {
+  d_->still.allowed = on;
+  if (!on) d_->freeStill();
+}
+
 const RenderStats& GlRenderer::stats() const { return d_->stats; }
 
 void GlRenderer::Impl::beginFrame(Engine& e) {
@@ -165,7 +171,12 @@ void GlRenderer::render(Engine& e) {
     d.setDepthWrite(true);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (Camera* cam : cameras) d.drawCamera(*cam, items);
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    // A later camera that clears nothing draws against this one's depth.
+    d.depthReadLater = false;
+    for (size_t j = i + 1; j < cameras.size(); ++j) d.depthReadLater |= cameras[j]->clear() == ClearFlags::Nothing;
+    d.drawCamera(*cameras[i], items);
+  }
   // Variants earlier runs drew, built now, a few a frame, rather than when first needed; from
   // the second frame on, so the first is shown as soon as what it needs is built.
   if (d.frame > 1) d.warmUp(kWarmUpMsPerFrame);

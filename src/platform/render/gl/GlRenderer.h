@@ -23,6 +23,8 @@ struct RenderStats {
   int uploads = 0;        // vertex and index buffers handed to the GPU this frame
   long uploadBytes = 0;
   int textureUploads = 0;
+  int stillKept = 0;    // a still camera's picture kept this frame for the next ones
+  int stillCopied = 0;  // the kept picture copied back (only what moves drawn over it)
 };
 
 class GlRenderer final : public RenderBackend {
@@ -34,6 +36,9 @@ class GlRenderer final : public RenderBackend {
   bool init(std::string& err);
   // The drawable's size in pixels.
   void setViewport(int width, int height);
+  // Whether a camera that stands still keeps its picture of what stands still and draws only
+  // what moves over it (on by default; off draws every frame whole).
+  void keepStillPictures(bool on);
   void render(Engine& engine) override;
   // Valid between render() and the buffer swap: reads the frame just drawn.
   bool screenshot(const std::string& path) override;

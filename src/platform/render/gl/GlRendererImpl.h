@@ -45,6 +45,8 @@ constexpr int kMaxLights = 8;       // per draw
 constexpr int kMaxDirLights = 3;    // of which directional
 constexpr long kEvictFrames = 600;  // GPU copies unused this long are freed
 constexpr int kFlushEvery = 40;     // opaque draws handed on to the rasteriser at a time
+constexpr long kStillKeptFrames = 60;  // frames a still picture is kept without being copied
+constexpr int kStillAfterFrames = 10;  // frames the same items stand still before a picture is kept
 
 // A forward shader variant: what its material needs, then (chosen per draw) the fog and the
 // number of lights it is built for.
@@ -180,6 +182,7 @@ struct DrawItem {
   // per camera before sorting.
   uint8_t dirLights = 0, localLights = 0, spotLights = 0;  // spots lead the local lights
   uint8_t lights[kMaxLights] = {};
+  bool moving = false;  // changed since the last frame (so not in a still camera's kept picture)
   Color color{1, 1, 1, 1};
   Color emission{0, 0, 0, 1};
   Color texST{1, 1, 0, 0};
@@ -342,6 +345,9 @@ struct GlRenderer::Impl {
   void collectBatches(FrameItems& out);
   void collectScreen(Engine& e, FrameItems& out);
   void drawCamera(Camera& cam, FrameItems& items);
+  void clearFor(Camera& cam);  // clears as the camera asks
+  // The blended part of a camera's frame, over `opaqueDrawn` opaque items.
+  void drawOver(Camera& cam, const glr::Frustum& fr, FrameItems& items, int opaqueDrawn);
   void endFrame();
 
   // GlMeshPass: the item of a renderer drawn on its own (outside any batch, or set apart).
@@ -351,7 +357,8 @@ struct GlRenderer::Impl {
   void prepare(DrawItem& it);
   // Whether `b` is the next range of the same batch mesh, drawn the same way as `a`.
   static bool continuesDraw(const DrawItem& a, const DrawItem& b);
-  int drawOpaque(Camera& cam, const glr::Frustum& fr, FrameItems& items);  // items drawn
+  enum class Opaque { All, Still, Moving };
+  int drawOpaque(Camera& cam, const glr::Frustum& fr, FrameItems& items, Opaque which = Opaque::All);  // items drawn
   void drawBlended(Camera& cam, const glr::Frustum& fr, FrameItems& items);
   // GlBillboardPass: camera-facing quads of the particle systems and flares this camera sees.
   void buildFacing(Camera& cam, FrameItems& items, std::vector<DrawItem>& facing, std::vector<glr::Stream>& streams);
@@ -422,6 +429,42 @@ struct GlRenderer::Impl {
   // Builds and draws the current scene's remembered variants until `budgetMs` is spent.
   void warmUp(double budgetMs);
   void warm(const DrawnVariant& v);
+
+  // ---- the still picture (GlStillPicture) ----
+  // A camera that clears the whole screen, has not moved and sees the same opaque items
+  // standing as they stood keeps its picture of them (colour and depth): later frames copy it
+  // back and draw only what moves, as a menu over a showroom does. A software rasteriser pays
+  // per pixel, so this is most of such a frame.
+  struct StillPicture {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+    const Camera* camera = nullptr;
+    uint64_t view = 0;       // the camera's view and the frame's lights and look, last frame
+    uint64_t lastStill = 0;  // what stood still last frame (0: nothing known)
+    uint64_t held = 0;       // what the kept picture shows (0: nothing)
+    int stillDrawn = 0;      // opaque items in it
+    long claimed = -1;       // the frame a camera last used it (one camera per frame)
+    long lastUsed = 0;
+    bool allowed = true;
+    bool broken = false;     // the driver cannot copy it back: never tried again
+    int stable = 0;          // frames the same items have stood still
+    bool stencil = false;    // the screen has stencil, so the picture has it too
+    bool noDepthCopy = false;  // the screen's depth is in a format the picture cannot have
+    bool wholeCamera = false;  // nothing the camera draws moves: the picture holds all of it
+    std::vector<uint64_t> seen, seenNow;  // every opaque item as it stood, last frame and this
+  } still;
+  enum class StillUse { None, Keep, Copy };
+  // For a camera about to draw: whether to draw as usual, keep a new picture, or copy the kept
+  // one; marks each opaque item moving or not, and says whether the picture is of everything
+  // the camera draws (still.wholeCamera) or of its opaque items that stand still.
+  StillUse stillUse(Camera& cam, FrameItems& items);
+  bool makeStillTarget();
+  // Copies the kept picture to the screen, its depth too when `depth`; false when that cannot
+  // be done here (then the frame is drawn whole).
+  bool copyStill(bool depth);
+  bool depthReadLater = false;  // a later camera this frame clears nothing
+  GLuint screenFbo = 0;  // what the frame draws into
+  void freeStill();
 
   // ---- drawing (GlDraw) ----
   void draw(DrawItem& it);

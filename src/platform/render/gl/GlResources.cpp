@@ -235,6 +235,8 @@ void GlRenderer::Impl::endFrame() {
       }
     }
   }
+  // A still picture nobody copied for a second: the camera moves on (a ride after the menu).
+  if (still.fbo && frame - still.lastUsed > kStillKeptFrames) freeStill();
   setDepthWrite(true);
 }
 
