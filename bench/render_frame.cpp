@@ -85,7 +85,12 @@ struct Ride {
     o.hidden = true;
     o.vsync = false;
     // As the game's window does: variants drawn by earlier runs are built before they are needed.
-    o.variantCache = WindowHost::defaultVariantCache();
+    // The list is kept beside this build's binary, not in the user's cache: a build with other
+    // shaders ignores a list made for others and writes its own over it, so two builds timed in
+    // turn would each start cold (their p99s then measure the compiler).
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    o.variantCache = ec ? WindowHost::defaultVariantCache() : (exe.parent_path() / "bench-cache" / "skarnorid" / "render-variants.txt").string();
     std::string err;
     if (!host->open(o, err)) return;
     engine->loadSceneNow(!scene.empty() ? scene : night ? "SceneInGameNight" : "SceneInGame");

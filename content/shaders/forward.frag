@@ -67,8 +67,9 @@ uniform vec4 u_localDir[NUM_LOCAL];    // spot axis, w cosine of the half cone (
 out vec4 o_color;
 
 #if NUM_LOCAL > 0
-// One point or spot light at a pixel. Only pixels the light reaches do its work: a software
-// rasteriser skips the branch for blocks of pixels where none does.
+// One point or spot light at a pixel; pixels out of its reach get nothing from it. llvmpipe
+// still does a slot's work for every pixel, in reach or not (it runs the branch under a mask),
+// so a draw costs what its variant's light count says, dark slots included.
 void addLocal(int i, bool spot, vec3 n, vec3 world, inout vec3 diffuse
 #ifdef SPECULAR
               , vec3 v, float power, inout vec3 specular

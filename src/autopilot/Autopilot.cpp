@@ -106,7 +106,11 @@ void Autopilot::describe(Fields<Autopilot>& f) {
       .field("opponentBehind", &Autopilot::opponentBehind)
       .field("overSpeed", &Autopilot::overSpeed)
       .field("stuckSpeed", &Autopilot::stuckSpeed)
-      .field("stuckSeconds", &Autopilot::stuckSeconds);
+      .field("stuckSeconds", &Autopilot::stuckSeconds)
+      .field("searchEvery", &Autopilot::searchEvery)
+      .field("nearSeconds", &Autopilot::nearSeconds)
+      .field("foreseenAcross", &Autopilot::foreseenAcross)
+      .field("foreseenAlong", &Autopilot::foreseenAlong);
 }
 
 int Autopilot::reversePercent(eIALevel level) {
@@ -140,6 +144,16 @@ void Autopilot::awake() {
   near_.reserve((steps + 1) * kObstacles);
   nearFrom_.reserve(steps + 2);
   path_.reserve(steps);
+  seen_.reserve(kObstacles);
+  known_.reserve(2 * kObstacles);
+  foreseen_.reserve(kObstacles);
+  // And for the widest road's plans.
+  constexpr size_t kLanes = 6;
+  played_.reserve(kLanes * (1 + 2 * kLanes) * kProfileCount);
+  playedIn_.reserve(played_.capacity());
+  lanePaths_.reserve(kLanes * steps);
+  laneOncoming_.reserve(kLanes * steps);
+  laneStamp_.reserve(kLanes);
 }
 
 void Autopilot::place(Obstacle& o, const Bounds& b, Vec3 p) const {
@@ -154,69 +168,133 @@ void Autopilot::place(Obstacle& o, const Bounds& b, Vec3 p) const {
   o.closeAhead = o.zMin - zNow;
 }
 
+namespace {
+// (Only what can be an obstacle: the road and the scenery are passed over unswept.)
+bool mayBeObstacle(const GameObject& owner) {
+  if (owner.compareTag(tags::kIACar) || owner.compareTag(tags::kCow) || owner.name == names::kTransversalCar)
+    return true;
+  const Transform* root = &owner.transform();
+  while (const Transform* up = root->parent()) root = up;
+  return root->gameObject().compareTag(tags::kIACarBlock);
+}
+}  // namespace
+
 void Autopilot::survey(Vec3 p, float range, const CarController* opponent) {
   obstacles_.swap(lastObstacles_);
   obstacles_.clear();
-  float dt = engine().time().deltaTime;
-  float fixedDt = engine().time().fixedDeltaTime;
+  seen_.clear();
+  known_.clear();
   float roadW = lanes_.roadWidth;
   // One sphere as wide as the road swept from just behind the motorcycle.
   float r = roadW * 0.5f + 1.f;
-  // (Only what can be an obstacle: the road and the scenery are passed over unswept.)
-  static const Physics::Wanted mayBeObstacle = [](const GameObject& owner) {
-    if (owner.compareTag(tags::kIACar) || owner.compareTag(tags::kCow) || owner.name == names::kTransversalCar)
-      return true;
-    const Transform* root = &owner.transform();
-    while (const Transform* up = root->parent()) root = up;
-    return root->gameObject().compareTag(tags::kIACarBlock);
-  };
+  static const Physics::Wanted wanted = mayBeObstacle;
   Physics::sphereCastAll(Ray{{roadW * 0.5f, 0.5f, p.z - 6.f - r}, Vec3::forward()}, r, hits_, range + 6.f + r,
-                         kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, mayBeObstacle);
+                         kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, wanted);
   for (const RaycastHit& h : hits_) {
     if (!h.collider) continue;
-    Sighting seen = sight(*h.collider);
-    if (!seen.obstacle) continue;
-    Bounds b = h.collider->bounds();
-    if (b.max.z < p.z - kRiderLength - 3.f) continue;
-    Obstacle o;
-    o.collider = h.collider;
-    o.speed = forwardSpeed(*h.collider, seen);
-    o.hardOnly = seen.block && seen.block->IsStaticBlock();
-    o.crossing = seen.crossing;
-    o.car = seen.car;
-    place(o, b, p);
-    if (seen.vehicle) {
-      const Transform& t = seen.vehicle->transform();
-      Vec3 f = t.forward();
-      o.halfX = seen.vehicle->width() * 0.5f;
-      o.halfZ = seen.vehicle->length() * 0.5f;
-      o.yaw = std::atan2(f.x, f.z);
-    }
-    // Traffic in a lane of its own (not riding in a block) changes lanes by its rules; a knocked
-    // vehicle slides and turns as physics has it; anything else keeps moving across as it was
-    // seen to.
-    Rigidbody* rb = h.collider->attachedRigidbody();
-    if (int lane = seen.traffic ? seen.traffic->getNumeroCarril() : 0; lane >= 1) {
-      o.traffic = true;
-      o.targetSpeed = alongRoad(*seen.traffic, seen.traffic->getTargetVelocity());
-      o.lane = lane;
-      o.switchIn = seen.traffic->secondsToLaneChange();
-      o.switchLane = IACarController::pairedLane(lane);
-    } else if (rb && !rb->isKinematic && fixedDt > 0) {
-      o.loose = true;
-      o.sideSpeed = rb->velocity().x;
-      o.spin = rb->angularVelocity().y;
-      // The physics step scales speeds by (1 - drag step) each step.
-      float steps = planStep / fixedDt;
-      o.keep = std::pow(std::max(0.f, 1.f - rb->drag * fixedDt), steps);
-      o.spinKeep = std::pow(std::max(0.f, 1.f - rb->angularDrag * fixedDt), steps);
-    } else if (dt > 0) {
-      for (const Obstacle& was : lastObstacles_)
-        if (was.collider == h.collider) o.sideSpeed = std::clamp((o.x - was.x) / dt, -10.f, 10.f);
-    }
-    obstacles_.push_back(o);
+    known_.push_back(&bodyObject(*h.collider));
+    if (see(*h.collider, p)) seen_.emplace_back(h.collider);
   }
   if (opponent) addOpponent(*opponent, p, range);
+}
+
+bool Autopilot::resurvey(Vec3 p, float speed, float range, const CarController* opponent) {
+  obstacles_.swap(lastObstacles_);
+  obstacles_.clear();
+  for (const Handle<Collider>& h : seen_) {
+    Collider* c = h.get();
+    if (!c || !c->isActiveAndEnabled()) {
+      obstacles_.swap(lastObstacles_);
+      return false;
+    }
+    see(*c, p);
+  }
+  // Anything come near that the survey did not see (a cow or a car coming onto the road, a
+  // vehicle knocked across it): whatever it is, a full search at once.
+  float roadW = lanes_.roadWidth, r = roadW * 0.5f + 1.f;
+  const Physics::Wanted unseen = [this](const GameObject& owner) {
+    return mayBeObstacle(owner) && std::find(known_.begin(), known_.end(), &owner) == known_.end();
+  };
+  if (Physics::mayHitInBox({-1.f, 0.5f - r, p.z - 8.f}, {roadW + 1.f, 0.5f + r, p.z + 30.f + speed * nearSeconds},
+                           unseen, kDefaultRaycastLayers)) {
+    obstacles_.swap(lastObstacles_);
+    return false;
+  }
+  if (opponent) addOpponent(*opponent, p, range);
+  return true;
+}
+
+bool Autopilot::see(Collider& c, Vec3 p) {
+  float dt = engine().time().deltaTime;
+  float fixedDt = engine().time().fixedDeltaTime;
+  Sighting seen = sight(c);
+  if (!seen.obstacle) return false;
+  Bounds b = c.bounds();
+  if (b.max.z < p.z - kRiderLength - 3.f) return false;
+  Obstacle o;
+  o.collider = &c;
+  o.speed = forwardSpeed(c, seen);
+  o.hardOnly = seen.block && seen.block->IsStaticBlock();
+  o.crossing = seen.crossing;
+  o.car = seen.car;
+  place(o, b, p);
+  if (seen.vehicle) {
+    const Transform& t = seen.vehicle->transform();
+    Vec3 f = t.forward();
+    o.halfX = seen.vehicle->width() * 0.5f;
+    o.halfZ = seen.vehicle->length() * 0.5f;
+    o.yaw = std::atan2(f.x, f.z);
+  }
+  // Traffic in a lane of its own (not riding in a block) changes lanes by its rules; a knocked
+  // vehicle slides and turns as physics has it; anything else keeps moving across as it was
+  // seen to.
+  Rigidbody* rb = c.attachedRigidbody();
+  if (int lane = seen.traffic ? seen.traffic->getNumeroCarril() : 0; lane >= 1) {
+    o.traffic = true;
+    o.targetSpeed = alongRoad(*seen.traffic, seen.traffic->getTargetVelocity());
+    o.lane = lane;
+    o.switchIn = seen.traffic->secondsToLaneChange();
+    o.switchLane = IACarController::pairedLane(lane);
+  } else if (rb && !rb->isKinematic && fixedDt > 0) {
+    o.loose = true;
+    o.sideSpeed = rb->velocity().x;
+    o.spin = rb->angularVelocity().y;
+    // The physics step scales speeds by (1 - drag step) each step.
+    float steps = planStep / fixedDt;
+    o.keep = std::pow(std::max(0.f, 1.f - rb->drag * fixedDt), steps);
+    o.spinKeep = std::pow(std::max(0.f, 1.f - rb->angularDrag * fixedDt), steps);
+  } else if (dt > 0) {
+    for (const Obstacle& was : lastObstacles_)
+      if (was.collider == &c) o.sideSpeed = std::clamp((o.x - was.x) / dt, -10.f, 10.f);
+  }
+  obstacles_.push_back(o);
+  return true;
+}
+
+void Autopilot::foresee() {
+  foreseen_.clear();
+  elapsed_ = 0;
+  const size_t n = obstacles_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Obstacle& o = obstacles_[i];
+    foreseen_.push_back({o.collider, track_[i], track_[n + i], o.lane, o.switchIn >= 0, o.traffic, o.loose});
+  }
+}
+
+bool Autopilot::asForeseen(float dt) {
+  elapsed_ += dt;
+  const float share = elapsed_ / planStep;
+  for (const Obstacle& o : obstacles_) {
+    if (o.opponent) continue;
+    auto f = std::find_if(foreseen_.begin(), foreseen_.end(), [&](const Foreseen& s) { return s.collider == o.collider; });
+    if (f == foreseen_.end() || f->lane != o.lane || f->switching != (o.switchIn >= 0) || f->traffic != o.traffic ||
+        f->loose != o.loose)
+      return false;
+    // (Where the forecast has it by now, between its first two steps.)
+    float x = f->now.x + (f->next.x - f->now.x) * share, z = f->now.zMin + (f->next.zMin - f->now.zMin) * share;
+    if (std::fabs(o.x - x) > foreseenAcross || std::fabs(o.zMin - z) > foreseenAlong) return false;
+  }
+  return true;
 }
 
 void Autopilot::addOpponent(const CarController& opponent, Vec3 p, float range) {
@@ -460,8 +538,11 @@ void Autopilot::shortlist(const Rider& now, float decel, int steps) {
     float lo = now.front + slowest - decel * h * t - kRiderLength - 1.f - top * h;
     float hi = now.front + fastest + keepGap + std::max(headway, oncomingSeconds) * (top + 30.f);
     const Place* at = track_.data() + size_t(k) * n;
+    const Place* was = at - n;
+    const float margin = std::max(kTouchMargin, clearance_);
     for (size_t i = 0; i < n; ++i)
-      if (at[i].zMax >= lo && at[i].zMin <= hi) near_.push_back(uint16_t(i));
+      if (at[i].zMax >= lo && at[i].zMin <= hi)
+        near_.push_back({at[i].x, was[i].x, (at[i].halfWidth + kRiderHalfWidth) + margin, uint32_t(i)});
   }
   nearFrom_[size_t(steps) + 1] = near_.size();
 }
@@ -513,17 +594,17 @@ Autopilot::Touch Autopilot::touch(const Rider& r, const Rider& last, int k) cons
   const Place* at = track_.data() + size_t(k) * obstacles_.size();
   const Place* was = at - obstacles_.size();
   Touch worst;
-  const float margin = std::max(kTouchMargin, clearance_);
   for (size_t j = nearFrom_[size_t(k)]; j < nearFrom_[size_t(k) + 1]; ++j) {
-    size_t i = near_[j];
-    const Place& q = at[i];
+    const Near& near = near_[j];
     // Out to the same side beyond every margin at both ends of the step: neither a touch nor a
     // squeeze, whatever else (most of what is near is in another lane).
     {
-      float reach = (q.halfWidth + kRiderHalfWidth) + margin;
-      float across = q.x - r.x, acrossWas = was[i].x - last.x;
-      if ((across >= reach && acrossWas >= reach) || (-across >= reach && -acrossWas >= reach)) continue;
+      float across = near.x - r.x, acrossWas = near.wasX - last.x;
+      if ((across >= near.reach && acrossWas >= near.reach) || (-across >= near.reach && -acrossWas >= near.reach))
+        continue;
     }
+    size_t i = near.index;
+    const Place& q = at[i];
     float dx = std::fabs(q.x - r.x), ahead = q.zMin - r.front;
     float closing = std::max(r.speed - q.speed, 0.f);
     bool alongside = r.front - kRiderLength < q.zMax + 1.f;
@@ -601,36 +682,58 @@ float Autopilot::progressOf(Rider r, int profileIndex, float decel) const {
   return r.front - start;
 }
 
-float Autopilot::steerPath(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide,
-                           std::vector<Lateral>& path) const {
+float Autopilot::steerPath(Rider r, int from, float firstX, float thenX, float switchAt, float handling,
+                           float ownSide, Lateral* path, float oncoming, float* sums) const {
   const float h = planStep;
-  float laneX = firstX, oncoming = 0;
-  path.clear();
-  for (int k = 1, steps = planSteps(); k <= steps; ++k) {
+  float laneX = firstX;
+  for (int k = from + 1, steps = planSteps(); k <= steps; ++k) {
     float t = float(k) * h;
     if (t - h >= switchAt) laneX = thenX;
     steerStep(r, laneX, handling);
-    path.push_back({r.x, r.vx});
+    path[k - 1] = {r.x, r.vx};
     if (r.x < ownSide) oncoming += h;
+    if (sums) sums[k - 1] = oncoming;
   }
   return oncoming;
 }
 
-Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, float decel, float ownSide,
-                                   const std::vector<Lateral>* path) const {
+Autopilot::Outcome Autopilot::play(const Rider& start, const Plan& plan, float handling, float decel, float ownSide,
+                                   const Lateral* path, const Played* from, int fromStep, Played& rec) const {
   Outcome out;
-  const float start = r.front;
+  Rider r = start;
   const float h = planStep;
   const Profile& profile = kProfiles[plan.profile];
   int steps = planSteps();
+  int first = 1;
+  int mark = 0;
+  if (from) {
+    // The same as `from` up to fromStep: touched by then, it comes to the same.
+    if (from->endStep <= fromStep) {
+      rec = *from;
+      return from->outcome;
+    }
+    while (mark < splitCount_ && splits_[mark] <= fromStep) {
+      rec.marks[mark] = from->marks[mark];
+      ++mark;
+    }
+    // (Carried on from the last of its marks within the shared steps.)
+    if (mark > 0) {
+      const Mark& m = from->marks[mark - 1];
+      r = m.r;
+      out.oncoming = m.oncoming;
+      out.squeezed = m.squeezed;
+      out.pushed = m.pushed;
+      first = splits_[mark - 1] + 1;
+    }
+  }
   float laneX = plan.first;
-  for (int k = 1; k <= steps; ++k) {
+  for (int k = first; k <= steps; ++k) {
     float t = float(k) * h;
     if (t - h >= plan.switchAt) laneX = plan.then;
     const Rider last = r;
     if (path) {
-      r.x = (*path)[size_t(k - 1)].x;
-      r.vx = (*path)[size_t(k - 1)].vx;
+      r.x = path[k - 1].x;
+      r.vx = path[k - 1].vx;
     } else {
       steerStep(r, laneX, handling);
     }
@@ -641,7 +744,9 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
       out.safe = false;
       out.hitAt = t;
       out.hitSpeed = touched.closing;
-      out.progress = r.front - start;
+      out.progress = r.front - start.front;
+      rec.endStep = k;
+      rec.outcome = out;
       return out;
     }
     if (touched.level == 1) out.squeezed += h * touched.cost;
@@ -650,8 +755,10 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
       r.push = touched.push;
       r.pushLeft = drive::cPushWindow;
     }
+    if (mark < splitCount_ && splits_[mark] == k) rec.marks[mark++] = {r, out.oncoming, out.squeezed, out.pushed};
   }
-  out.progress = r.front - start;
+  rec.endStep = steps + 1;
+  out.progress = r.front - start.front;
   // Where the plan ends, the motorcycle must still be able to brake behind what is ahead in its
   // strip, or to pull out of an oncoming vehicle's way in time.
   float end = float(steps) * h;
@@ -668,10 +775,56 @@ Autopilot::Outcome Autopilot::play(Rider r, const Plan& plan, float handling, fl
       out.safe = false;
       out.hitAt = end + std::min(free / closing, horizon);
       out.hitSpeed = closing;
-      return out;
+      break;
     }
   }
+  rec.outcome = out;
   return out;
+}
+
+void Autopilot::planShape() {
+  const int steps = planSteps();
+  if (steps == shapeSteps_ && planStep == shapeStep_) return;
+  shapeSteps_ = steps;
+  shapeStep_ = planStep;
+  const float h = planStep;
+  // (Step k is played with the inputs of time k * h - h, as play() has it.)
+  auto lead = [&](float switchAt) {
+    int k = 0;
+    while (k < steps && float(k + 1) * h - h < switchAt) ++k;
+    return k;
+  };
+  splitCount_ = 0;
+  auto split = [&](int k) {
+    if (k <= 0 || k >= steps || splitCount_ == kMaxSplits) return;
+    if (std::find(splits_, splits_ + splitCount_, k) == splits_ + splitCount_) splits_[splitCount_++] = k;
+  };
+  for (const Profile& p : kProfiles) split(lead(p.switchAt));
+  for (int i = 0; i < 2; ++i) split(laneSteps_[i] = lead(kSwitchTimes[i]));
+  std::sort(splits_, splits_ + splitCount_);
+  for (int a = 0; a < kProfileCount; ++a)
+    for (int b = 0; b < kProfileCount; ++b) {
+      const Profile &pa = kProfiles[a], &pb = kProfiles[b];
+      int k = 0;
+      for (; k < steps; ++k) {
+        float t = float(k + 1) * h;
+        float va = t - h < pa.switchAt ? pa.first : pa.then, vb = t - h < pb.switchAt ? pb.first : pb.then;
+        if (va != vb) break;
+      }
+      sharedSteps_[a][b] = k;
+    }
+  for (int kind = 0; kind < 3; ++kind)
+    for (int a = 0; a < kProfileCount; ++a) {
+      Relative* list = relatives_[kind][a];
+      int& count = relativeCount_[kind][a];
+      count = 0;
+      for (int b = 0; b < kProfileCount; ++b) {
+        if (b != a && sharedSteps_[a][b] > 0) list[count++] = {true, b, sharedSteps_[a][b]};
+        if (kind > 0 && std::min(sharedSteps_[a][b], laneSteps_[kind - 1]) > 0)
+          list[count++] = {false, b, std::min(sharedSteps_[a][b], laneSteps_[kind - 1])};
+      }
+      std::stable_sort(list, list + count, [](const Relative& x, const Relative& y) { return x.steps > y.steps; });
+    }
 }
 
 void Autopilot::drive(CarController& car) {
@@ -712,7 +865,6 @@ void Autopilot::drive(CarController& car) {
 
   // In a two-way run the lanes left of the middle come the other way.
   float ownSide = Configuration::Instance().getGameMode() == eGameMode::TwoWay ? w * 0.5f : 0.f;
-  auto centre = [&](int lane) { return lanes_.laneCenter(lane + 1); };
   int here = std::clamp(int(p.x / laneW), 0, n - 1);
   if (target_ < 0 || target_ >= n) target_ = here;
 
@@ -722,23 +874,52 @@ void Autopilot::drive(CarController& car) {
   mode_ = Configuration::Instance().getGameMode();
   // (The controller knows the other motorcycle of a race.)
   const CarController* opponent = mode_ == eGameMode::Race || mode_ == eGameMode::RaceT ? car._oponentCar.get() : nullptr;
-  survey(p, std::min(range, 600.f), opponent);
+  range = std::min(range, 600.f);
   // Near the race opponent it rides no faster than opponentSpeed: which vehicle the opponent
   // runs into, and where the wreck then spins, shows only a moment before, and at that speed
   // there is still time to brake or steer clear.
   topSpeed_ = 1e9f;
+  bool opponentClose = false;
   if (const Rigidbody* orb = opponent ? opponent->body() : nullptr) {
     float c = orb->position().z - p.z;
-    if (c < opponentAhead && c > -opponentBehind) topSpeed_ = opponentSpeed;
+    if (c < opponentAhead && c > -opponentBehind) topSpeed_ = opponentSpeed, opponentClose = true;
   }
-  predict(planSteps());
-
   // (A push under way carries on into every plan.)
   int push = car._choquePlayerIA;
   Rider now{p.x, v.x, p.z + 1.f, speed, push, push != 0 ? drive::cPushWindow - car.timerChoque : 0.f};
   frameDt_ = std::max(dt, 1.f / 240.f);
-  shortlist(now, decel, planSteps());
   float handlingForce = car.handling.handlingForce();
+  auto centre = [&](int lane) { return lanes_.laneCenter(lane + 1); };
+  planShape();
+
+  // Between searches, the chosen plan played again from here against the world as it now is.
+  // (Lifting or braking, it searches every frame, to open the throttle again as soon as it can;
+  // with oncoming traffic, which closes twice as fast, always.)
+  bool resurveyed = riding && ownSide <= 0 && chosen_.safe && kProfiles[chosen_.profile].first > 0 && chosen_.first < n &&
+                    chosen_.then < n && sinceSearch_ + 1 < searchEvery && !opponentClose && now.pushLeft <= 0 &&
+                    resurvey(p, speed, range, opponent);
+  if (resurveyed && asForeseen(dt)) {
+    predict(planSteps());
+    shortlist(now, decel, planSteps());
+    const Chosen& c = chosen_;
+    Plan plan{centre(c.first), centre(c.then), c.first == c.then ? 1e9f : kSwitchTimes[c.switchIndex], c.profile};
+    Played scratch;
+    Outcome o = play(now, plan, handlingForce, decel, ownSide, nullptr, nullptr, 0, scratch);
+    if (o.safe && !o.pushed && o.squeezed <= c.squeezed) {
+      ++sinceSearch_;
+      ride(car, c.first, kProfiles[c.profile].first, speed, dt, riding);
+      return;
+    }
+  }
+  ++searches_;
+  sinceSearch_ = 0;
+  chosen_ = {};
+  // (The survey compares with the last frame's obstacles, not with this frame's second look.)
+  if (resurveyed) obstacles_.swap(lastObstacles_);
+  survey(p, range, opponent);
+  predict(planSteps());
+  foresee();
+  shortlist(now, decel, planSteps());
   float bestScore = 0;
   int bestLane = target_;
   float bestInput = -1;
@@ -759,8 +940,45 @@ void Autopilot::drive(CarController& car) {
   bool oncomingKnown = false;
   float allPlan = 0;  // (summed as play() sums it)
   for (int k = 0; k < planSteps(); ++k) allPlan += planStep;
-  auto consider = [&](int first, int then, float switchAt, int profile) {
+  // A plan's record: by its lanes (one lane, or two and the switch time), then its speed plan.
+  ++planning_;
+  played_.resize(size_t(n * (1 + 2 * n) * kProfileCount));
+  playedIn_.resize(played_.size());
+  auto slot = [&](int first, int then, int switchIndex, int profile) {
+    int lanes = first == then ? first : n + (first * n + then) * 2 + switchIndex;
+    return size_t(lanes * kProfileCount + profile);
+  };
+  // The way of steering a plan's lanes take, unpushed, in path_ (or a lane's own) and its
+  // oncoming seconds.
+  const int steps = planSteps();
+  const Lateral* steering = nullptr;
+  lanePaths_.resize(size_t(n * steps));
+  laneOncoming_.resize(size_t(n * steps));
+  laneStamp_.resize(size_t(n));
+  path_.resize(size_t(steps));
+  auto steer = [&](int first, int then, int switchIndex) {
+    Lateral* lane = lanePaths_.data() + first * steps;
+    float* sums = laneOncoming_.data() + first * steps;
+    if (laneStamp_[size_t(first)] != planning_) {
+      steerPath(now, 0, centre(first), centre(first), 1e9f, handlingForce, ownSide, lane, 0.f, sums);
+      laneStamp_[size_t(first)] = planning_;
+    }
+    if (first == then) {
+      steering = lane;
+      return sums[steps - 1];
+    }
+    // (Heading for the first lane until the switch, as the lane's own way.)
+    int k = laneSteps_[switchIndex];
+    std::copy(lane, lane + k, path_.begin());
+    Rider r = now;
+    if (k > 0) r.x = lane[k - 1].x, r.vx = lane[k - 1].vx;
+    steering = path_.data();
+    return steerPath(r, k, centre(first), centre(then), kSwitchTimes[switchIndex], handlingForce, ownSide,
+                     path_.data(), k > 0 ? sums[k - 1] : 0.f, nullptr);
+  };
+  auto consider = [&](int first, int then, int switchIndex, int profile) {
     if (!riding && kProfiles[profile].first > -1) return;
+    const float switchAt = first == then ? 1e9f : kSwitchTimes[switchIndex];
     // (Full throttle is played until some lane shows the road open.)
     if (bounded && bestSafe && (profile != 0 || openRoad)) {
       auto most = [&](float inOncoming) {
@@ -771,18 +989,36 @@ void Autopilot::drive(CarController& car) {
       };
       if (oncomingBonus >= 0 && most(allPlan) <= bestScore) return;
       if (!oncomingKnown) {
-        oncoming = steerPath(now, centre(first), centre(then), switchAt, handlingForce, ownSide, path_);
+        oncoming = steer(first, then, switchIndex);
         oncomingKnown = true;
       }
       if (most(oncoming) <= bestScore) return;
     }
-    // (Unpushed, every speed plan steers the same way: worked out once for them all.)
-    if (bounded && !oncomingKnown) {
-      oncoming = steerPath(now, centre(first), centre(then), switchAt, handlingForce, ownSide, path_);
+    // The played plan that starts the same way for the most steps: one with the same lanes and
+    // another speed plan, or (heading for two lanes) the one that stays in the first lane.
+    const Played* from = nullptr;
+    int shared = 0;
+    const int kind = first == then ? 0 : 1 + switchIndex;
+    for (int i = 0; i < relativeCount_[kind][profile]; ++i) {
+      const Relative& r = relatives_[kind][profile][i];
+      size_t at = r.sameLanes ? slot(first, then, switchIndex, r.profile) : slot(first, first, 0, r.profile);
+      if (playedIn_[at] == planning_) {
+        from = &played_[at];
+        shared = r.steps;
+        break;
+      }
+    }
+    // (Unpushed, every speed plan steers the same way: worked out once for them all, when a
+    // plan first needs it.)
+    if (bounded && !oncomingKnown && !(from && from->endStep <= shared)) {
+      oncoming = steer(first, then, switchIndex);
       oncomingKnown = true;
     }
+    const size_t at = slot(first, then, switchIndex, profile);
+    Played& rec = played_[at];
     Plan plan{centre(first), centre(then), switchAt, profile};
-    Outcome o = play(now, plan, handlingForce, decel, ownSide, bounded ? &path_ : nullptr);
+    Outcome o = play(now, plan, handlingForce, decel, ownSide, bounded ? steering : nullptr, from, shared, rec);
+    playedIn_[at] = planning_;
     if (o.safe && o.squeezed == 0 && profile == 0) openRoad = true;
     float s;
     if (o.safe) {
@@ -804,30 +1040,39 @@ void Autopilot::drive(CarController& car) {
       bestScore = s;
       bestLane = first;
       bestInput = kProfiles[profile].first;
+      chosen_ = {first, then, switchIndex, profile, o.safe, o.squeezed};
     }
   };
   // Head for one lane with every speed plan; or for one lane first and another after a while
   // (round a vehicle, then out of the way of the next) with the main ones.
   for (int lane = 0; lane < n; ++lane) {
     oncomingKnown = false;
-    for (int profile = 0; profile < kProfileCount; ++profile) consider(lane, lane, 1e9f, profile);
+    for (int profile = 0; profile < kProfileCount; ++profile) consider(lane, lane, 0, profile);
   }
   // (On an open road no way round can do better than full throttle in the clear lane.)
   for (int first = 0; first < n && !openRoad; ++first)
     for (int then = 0; then < n; ++then) {
       if (then == first) continue;
-      for (float switchAt : {0.7f, 1.5f}) {
+      for (int switchIndex = 0; switchIndex < 2; ++switchIndex) {
         oncomingKnown = false;
-        for (int profile : kTwoLaneProfiles) consider(first, then, switchAt, profile);
+        for (int profile : kTwoLaneProfiles) consider(first, then, switchIndex, profile);
       }
     }
-  target_ = bestLane;
+  ride(car, bestLane, bestInput, speed, dt, riding);
+}
+
+void Autopilot::ride(CarController& car, int lane, float input, float speed, float dt, bool riding) {
+  drive::Inputer& in = car.inputer;
+  Vec3 p = car.transform().position();
+  Rigidbody* rb = car.body();
+  Vec3 v = rb ? rb->velocity() : Vec3{};
+  target_ = lane;
   // (Once the run is over only the braked plan was tried.)
-  in.vertical = bestInput;
+  in.vertical = input;
   // At the speed limit full throttle means holding the speed; well over it, braking down to it.
   if (speed > topSpeed_ + overSpeed) in.vertical = -1;
   else if (in.vertical > 0 && speed >= topSpeed_) in.vertical = 0;
-  in.horizontal = steerInput(p.x, v.x, centre(target_), lanes_);
+  in.horizontal = steerInput(p.x, v.x, lanes_.laneCenter(target_ + 1), lanes_);
 
   // Stopped behind a road closed by wrecks: nudge through at walking pace (a soft hit) rather
   // than wait for good.

@@ -15,8 +15,10 @@
 // so it keeps the throttle open while a safe way of braking later exists; with no safe plan,
 // the latest and gentlest touch. Near the race opponent it rides at a speed that leaves time
 // to see what the opponent knocks across the road. In two-way runs the oncoming lanes, which
-// score, earn a small bonus. It writes the same input holder the HUD writes and leaves the rpm
-// cap alone.
+// score, earn a small bonus. It searches all its plans every few frames; in between it plays
+// the chosen plan again against the world as it now is, and searches at once when that plan
+// no longer holds or something changed that the search did not foresee. It writes the same
+// input holder the HUD writes and leaves the rpm cap alone.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -80,6 +82,18 @@ class Autopilot : public Component, public CarDriver {
   // Held below this speed by the way ahead for this long, it rides on through.
   float stuckSpeed = 3.f;
   float stuckSeconds = 2.f;
+  // It searches all its plans at most every searchEvery frames. In between it looks again at
+  // what the last search saw, where that now is, and plays the plan it chose once more: while
+  // that plan stays safe and no tighter, it keeps it. It searches at once when the plan no
+  // longer holds, the last search found no safe plan or chose to lift or brake, something it
+  // knew is gone, something new is within nearSeconds of riding (plus a margin), or the race
+  // opponent is close; with oncoming lanes (two-way runs) it searches every frame.
+  int searchEvery = 3;
+  float nearSeconds = 1.f;
+  // It also searches at once when anything it saw is further than this from where the last
+  // search foresaw it (across and along the road), or has taken a lane change it did not foresee.
+  float foreseenAcross = 0.15f;
+  float foreseenAlong = 0.5f;
 
   static void describe(Fields<Autopilot>& f);
   void awake() override;
@@ -93,6 +107,8 @@ class Autopilot : public Component, public CarDriver {
 
   // The lane (0-based) the chosen plan heads for.
   int targetLane() const { return target_; }
+  // Full searches of the plans so far.
+  int searches() const { return searches_; }
 
   // Something on the road as the last survey saw it.
   struct Obstacle {
@@ -141,6 +157,8 @@ class Autopilot : public Component, public CarDriver {
   static constexpr int kProfileCount = 8;
   static const Profile kProfiles[kProfileCount];
   static const int kTwoLaneProfiles[5];
+  // When a two-lane plan heads for its second lane.
+  static constexpr float kSwitchTimes[2] = {0.7f, 1.5f};
   // Where to steer: the centre `first` until `switchAt` seconds, then `then`; and how fast.
   struct Plan {
     float first, then, switchAt;
@@ -168,17 +186,44 @@ class Autopilot : public Component, public CarDriver {
   };
   // What lies on the road from a little behind `p` to `range` ahead, and the race opponent.
   void survey(Vec3 p, float range, const CarController* opponent);
+  // What the last survey saw, as it now is, and the race opponent; false when something it
+  // saw is gone or something it did not see is near.
+  bool resurvey(Vec3 p, float speed, float range, const CarController* opponent);
+  // Adds the collider to the obstacles if it is one and not yet behind the motorcycle.
+  bool see(Collider& c, Vec3 p);
   void addOpponent(const CarController& opponent, Vec3 p, float range);
+  // Rides for the plan chosen: heading for `lane` with `input`, within the speed limit, and
+  // nudging on when stuck.
+  void ride(CarController& car, int lane, float input, float speed, float dt, bool riding);
   // The obstacle's figures common to everything seen: place, size, how close it already is.
   void place(Obstacle& o, const Bounds& b, Vec3 p) const;
   // Where the motorcycle is across the road at each plan step, steered as a plan steers it.
   struct Lateral {
     float x, vx;
   };
-  // `path`, when given, is the plan's steering worked out beforehand (nothing can push the
-  // motorcycle off it).
-  Outcome play(Rider r, const Plan& plan, float handling, float decel, float ownSide,
-               const std::vector<Lateral>* path = nullptr) const;
+  // A played plan's state after one of the steps in splits_.
+  struct Mark {
+    Rider r;
+    float oncoming, squeezed;
+    bool pushed;
+  };
+  static constexpr int kMaxSplits = 8;
+  // What a plan went through, for the plans that start the same way (the same lanes and
+  // inputs for their first steps): they carry on from its state where the two part instead
+  // of playing those steps again, or share its outcome when it touched before that.
+  struct Played {
+    int endStep = 0;  // the step it touched something at, or planSteps() + 1
+    Outcome outcome;
+    Mark marks[kMaxSplits];  // after each step of splits_ before endStep
+  };
+  // Plays `plan` from `start`, carrying on from `from` after step `fromStep` when given, and
+  // keeps what it went through in `rec`. `path`, when given, is the plan's steering worked out
+  // beforehand (nothing can push the motorcycle off it).
+  Outcome play(const Rider& start, const Plan& plan, float handling, float decel, float ownSide,
+               const Lateral* path, const Played* from, int fromStep, Played& rec) const;
+  // The steps after which some plan changes its lane or its input, and for each two speed
+  // plans how many first steps they share (worked out again when the step or horizon change).
+  void planShape();
   // One plan step of the motorcycle at time t (seconds, at the step's end): its steering
   // towards `laneX`, and its speed under `vertical`. play() and the plan bounds share them.
   void steerStep(Rider& r, float laneX, float handling) const;
@@ -186,9 +231,11 @@ class Autopilot : public Component, public CarDriver {
   // What a plan cannot beat when nothing can push the motorcycle: the road a speed plan
   // covers (the same whatever the steering) and the oncoming time of a way of steering.
   float progressOf(Rider r, int profile, float decel) const;
-  // Fills `path` with a way of steering, unpushed; returns its seconds in oncoming lanes.
-  float steerPath(Rider r, float firstX, float thenX, float switchAt, float handling, float ownSide,
-                  std::vector<Lateral>& path) const;
+  // Fills `path` from step `from` on with a way of steering, unpushed, `r` being where it is
+  // after that step; returns its seconds in oncoming lanes, `oncoming` being those before.
+  // `sums`, when given, gets them after each step.
+  float steerPath(Rider r, int from, float firstX, float thenX, float switchAt, float handling, float ownSide,
+                  Lateral* path, float oncoming, float* sums) const;
   int planSteps() const { return std::max(1, int(std::ceil(horizon / planStep))); }
   // Plays the obstacles forward by the rules traffic drives by.
   void predict(int steps);
@@ -207,7 +254,53 @@ class Autopilot : public Component, public CarDriver {
                      float behind) const;
 
   std::vector<Obstacle> obstacles_;
+  // The last survey's obstacles, and everything it met.
+  std::vector<Handle<Collider>> seen_;
+  std::vector<const GameObject*> known_;
+  // The plan the last search chose, for the frames in between.
+  struct Chosen {
+    int first = -1, then = -1, switchIndex = 0, profile = 0;
+    bool safe = false;
+    float squeezed = 0;
+  };
+  Chosen chosen_;
+  // What the last search foresaw of each obstacle for its first plan step.
+  struct Foreseen {
+    const Collider* collider;
+    Place now, next;
+    int lane;
+    bool switching, traffic, loose;
+  };
+  std::vector<Foreseen> foreseen_;
+  float elapsed_ = 0;  // seconds since the last search
+  void foresee();
+  // Whether what it now sees is where the last search foresaw it.
+  bool asForeseen(float dt);
+  int sinceSearch_ = 0;
+  int searches_ = 0;
   std::vector<Lateral> path_;
+  std::vector<Played> played_;  // by lanes and switch time, then speed plan
+  std::vector<unsigned> playedIn_;  // the planning (drive's count) each was played in
+  // For a plan (one lane, or two by switch time; then its speed plan), the plans it may start
+  // as, most shared steps first: the same lanes with another speed plan, or its first lane's own.
+  struct Relative {
+    bool sameLanes;
+    int profile, steps;
+  };
+  Relative relatives_[3][kProfileCount][2 * kProfileCount] = {};
+  int relativeCount_[3][kProfileCount] = {};
+  // Each lane's way of steering straight for it this planning, and its oncoming seconds after
+  // each step: the two-lane ways start the same.
+  std::vector<Lateral> lanePaths_;
+  std::vector<float> laneOncoming_;
+  std::vector<unsigned> laneStamp_;
+  unsigned planning_ = 0;
+  int splits_[kMaxSplits] = {};
+  int splitCount_ = 0;
+  int sharedSteps_[kProfileCount][kProfileCount] = {};
+  int laneSteps_[2] = {};  // steps a two-lane plan heads for its first lane, by switch time
+  int shapeSteps_ = 0;
+  float shapeStep_ = 0;
   std::vector<RaycastHit> hits_;
   std::vector<Place> track_;
   // What each obstacle is doing in the forecast: the lane a vehicle heads for, the one after
@@ -222,7 +315,13 @@ class Autopilot : public Component, public CarDriver {
   std::vector<Motion> motion_;
   eGameMode mode_ = eGameMode::OneWay;
   Handle<CarController> opponent_;
-  std::vector<uint16_t> near_;
+  // What touch() looks at first, side by side: most of what is near is in another lane.
+  struct Near {
+    float x, wasX;  // across, at the step and the one before
+    float reach;    // beyond this across, at both, neither a touch nor a squeeze
+    uint32_t index;
+  };
+  std::vector<Near> near_;
   std::vector<size_t> nearFrom_;
   std::vector<Obstacle> lastObstacles_;  // the previous survey's, for how fast things move across
   LaneGeometry lanes_;

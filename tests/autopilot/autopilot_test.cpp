@@ -150,6 +150,41 @@ TEST_F(RaceAutopilot, AnOpenRoadIsFullThrottleStraightOn) {
   EXPECT_EQ(pilot->targetLane(), 1);
 }
 
+TEST_F(RaceAutopilot, BetweenSearchesItKeepsAPlanThatStillHolds) {
+  CarController* car = bike(1, 40);
+  traffic(3, 160, 3, 0);  // standing, just where the forecast has it
+  for (int i = 0; i < pilot->searchEvery; ++i) decide(car);
+  EXPECT_EQ(pilot->searches(), 1);
+  EXPECT_EQ(car->inputer.vertical, 1.f);
+  EXPECT_EQ(pilot->targetLane(), 1);
+  decide(car);
+  EXPECT_EQ(pilot->searches(), 2);
+}
+
+// After a search chose to ride on in lane 1, something changes right ahead of it: the next
+// frame searches again and gets out of the way, whatever the cadence.
+TEST_F(RaceAutopilot, AVehicleCuttingInIsSearchedForAtOnce) {
+  CarController* car = bike(1, 40);
+  IACarController* beside = traffic(2, 135, 2, 0);
+  decide(car);
+  ASSERT_EQ(pilot->targetLane(), 1);
+  ASSERT_EQ(car->inputer.vertical, 1.f);
+  beside->transform().setPosition({3.75f, 0.1f, 135});
+  decide(car);
+  EXPECT_EQ(pilot->searches(), 2);
+  EXPECT_TRUE(pilot->targetLane() != 1 || car->inputer.vertical < 1.f);
+}
+
+TEST_F(RaceAutopilot, SomethingNewComingNearIsSearchedForAtOnce) {
+  CarController* car = bike(1, 40);
+  decide(car);
+  ASSERT_EQ(pilot->targetLane(), 1);
+  cow(3.75f, 135);  // not there at the search
+  decide(car);
+  EXPECT_EQ(pilot->searches(), 2);
+  EXPECT_TRUE(pilot->targetLane() != 1 || car->inputer.vertical < 1.f);
+}
+
 TEST_F(RaceAutopilot, AStandingVehicleAheadSendsItToAFreeLaneAtFullThrottle) {
   CarController* car = bike(1, 40);
   // A standing vehicle 90 ahead: far enough not to brake yet, too close to stay in the lane.

@@ -105,7 +105,7 @@ void GlRenderer::Impl::applyLights(Program& p, const DrawItem& it) {
     // Slots past the list stay dark (colour 0), so a variant built for more lights is exact.
     float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {};
     for (int i = 0; i < p.locals; ++i) {
-      pos[i * 4 + 3] = 1e6f;  // a range no pixel is within: the shader skips the slot
+      pos[i * 4 + 3] = 1e6f;  // a range no pixel is within: the slot adds nothing
       dir[i * 4 + 3] = -2;
       col[i * 4 + 3] = 1;
     }
