@@ -48,7 +48,7 @@ uniform vec3 u_reflect;
 uniform vec3 u_camPos;
 uniform vec3 u_ambient;
 uniform vec3 u_fogColor;
-uniform vec4 u_fog;  // unused, density, start, end
+uniform vec4 u_fog;  // kind (read per vertex), density, start, end
 uniform vec3 u_skyTop;
 uniform vec3 u_skyHorizon;
 

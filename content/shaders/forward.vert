@@ -32,7 +32,7 @@ uniform vec3 u_emission;
 uniform vec3 u_camPos;
 uniform vec3 u_ambient;
 uniform vec3 u_fogColor;
-uniform vec4 u_fog;  // unused, density, start, end
+uniform vec4 u_fog;  // kind, density, start, end
 #if NUM_DIR > 0
 uniform vec3 u_dirTo[NUM_DIR];
 uniform vec3 u_dirColor[NUM_DIR];
@@ -83,21 +83,22 @@ void main() {
   c.rgb *= diffuse;
 #endif
   vec3 add = u_emission + a_emission.rgb;  // a static batch's glowing pieces carry theirs
-#if FOG_MODE > 0
+  // One variant serves every kind of fog: it is read from u_fog.x (0 off, 1 linear, 2 exp,
+  // 3 exp2), which per vertex costs next to nothing.
   float dist = length(u_camPos - world.xyz);
-#if FOG_MODE == 1
-  float fog = clamp((dist - u_fog.z) / max(u_fog.w - u_fog.z, 0.001), 0.0, 1.0);
-#elif FOG_MODE == 2
-  float fog = 1.0 - exp(-u_fog.y * dist);
-#else
-  float k = u_fog.y * dist;
-  float fog = 1.0 - exp(-k * k);
-#endif
+  float fog = 0.0;
+  if (u_fog.x > 2.5) {
+    float k = u_fog.y * dist;
+    fog = 1.0 - exp(-k * k);
+  } else if (u_fog.x > 1.5) {
+    fog = 1.0 - exp(-u_fog.y * dist);
+  } else if (u_fog.x > 0.5) {
+    fog = clamp((dist - u_fog.z) / max(u_fog.w - u_fog.z, 0.001), 0.0, 1.0);
+  }
   c.rgb *= 1.0 - fog;
   add = add * (1.0 - fog) + u_fogColor * fog;
 #if NUM_LOCAL > 0
   v_local *= 1.0 - fog;
-#endif
 #endif
   v_mul = c;
 #ifdef ADD_TERM

@@ -1,5 +1,7 @@
 #include "platform/render/Image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +29,46 @@ void Image::flipRows() {
     std::memcpy(a, b, row);
     std::memcpy(b, tmp.data(), row);
   }
+}
+
+Image Image::halved() const {
+  Image out;
+  if (empty()) return out;
+  out.width = std::max(1, width / 2);
+  out.height = std::max(1, height / 2);
+  out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
+  // Where each output texel's centre falls in this image: the two texels either side and the
+  // weight of the second (edges clamped).
+  struct Tap {
+    int a, b;
+    float t;
+  };
+  auto taps = [](int from, int to) {
+    std::vector<Tap> v(static_cast<size_t>(to));
+    float scale = float(from) / float(to);
+    for (int i = 0; i < to; ++i) {
+      float s = (float(i) + 0.5f) * scale - 0.5f;
+      float f = std::floor(s);
+      int a = std::clamp(int(f), 0, from - 1), b = std::clamp(int(f) + 1, 0, from - 1);
+      v[size_t(i)] = {a, b, s - f};
+    }
+    return v;
+  };
+  std::vector<Tap> tx = taps(width, out.width), ty = taps(height, out.height);
+  for (int y = 0; y < out.height; ++y) {
+    const Tap& vy = ty[size_t(y)];
+    for (int x = 0; x < out.width; ++x) {
+      const Tap& vx = tx[size_t(x)];
+      const uint8_t *p00 = pixel(vx.a, vy.a), *p10 = pixel(vx.b, vy.a), *p01 = pixel(vx.a, vy.b), *p11 = pixel(vx.b, vy.b);
+      uint8_t* o = &out.rgba[(size_t(y) * size_t(out.width) + size_t(x)) * 4];
+      for (int c = 0; c < 4; ++c) {
+        float top = float(p00[c]) + (float(p10[c]) - float(p00[c])) * vx.t;
+        float bottom = float(p01[c]) + (float(p11[c]) - float(p01[c])) * vx.t;
+        o[c] = uint8_t(std::lround(top + (bottom - top) * vy.t));
+      }
+    }
+  }
+  return out;
 }
 
 bool Image::loadPng(const std::string& path) {

@@ -16,6 +16,9 @@ struct Image {
   const uint8_t* pixelFromBottom(int x, int y) const { return pixel(x, height - 1 - y); }
   bool hasAlpha() const;
   void flipRows();
+  // The next mip level (each side halved, rounded down, at least 1): every texel is the
+  // bilinear sample at its centre, as a GPU's linear blit makes the level.
+  Image halved() const;
 
   // Top row first after loading, whatever the file; false with a log line on failure.
   bool loadPng(const std::string& path);

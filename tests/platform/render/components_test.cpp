@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Image.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -100,6 +101,40 @@ TEST(Particles, RateLifetimeBurstAndStop) {
   Particle old = p->particles()[0];
   old.age = old.lifetime;
   EXPECT_FLOAT_EQ(p->colorAt(old).a, 0);
+}
+
+// A mip level is what a GPU's linear blit makes of the level above: even sides average each
+// two by two, an odd side takes the texels the centres fall between, a side of 1 stays 1.
+TEST(MipLevel, EachTexelIsTheBilinearSampleAtItsCentre) {
+  auto image = [](int w, int h, std::vector<uint8_t> grey) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    for (uint8_t g : grey) img.rgba.insert(img.rgba.end(), {g, g, g, 255});
+    return img;
+  };
+  struct Case {
+    const char* what;
+    Image in;
+    int w, h;
+    std::vector<int> grey;
+  };
+  const Case cases[] = {
+      {"2x2 blocks averaged", image(4, 2, {0, 100, 10, 20, 200, 40, 30, 250}), 2, 1, {85, 78}},
+      {"3 wide: the middle texel", image(3, 1, {10, 90, 200}), 1, 1, {90}},
+      {"5 wide: centres between texels", image(5, 1, {0, 100, 0, 100, 0}), 2, 1, {75, 75}},
+      {"a 1 high side stays 1", image(2, 1, {0, 255}), 1, 1, {128}},
+      {"1x1 stays 1x1", image(1, 1, {77}), 1, 1, {77}},
+  };
+  for (const Case& c : cases) {
+    Image out = c.in.halved();
+    ASSERT_EQ(out.width, c.w) << c.what;
+    ASSERT_EQ(out.height, c.h) << c.what;
+    for (size_t i = 0; i < c.grey.size(); ++i) {
+      EXPECT_EQ(int(out.rgba[i * 4]), c.grey[i]) << c.what << ", texel " << i;
+      EXPECT_EQ(int(out.rgba[i * 4 + 3]), 255) << c.what;
+    }
+  }
 }
 
 }  // namespace

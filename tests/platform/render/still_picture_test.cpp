@@ -1,7 +1,7 @@
-// A camera that stands still keeps its picture of what stands still and draws only what moves
-// over it: these pictures check that such a frame looks exactly like one drawn whole, and that
-// anything the kept picture depends on (an item's place or colour, a light, the camera) makes
-// the next frame drawn whole again.
+// A camera that stands still over a scene where nothing changes keeps its frame and copies it
+// on the frames after: these pictures check that such a frame looks exactly like one drawn
+// whole, and that anything the kept picture depends on (an item's place or colour, a light,
+// the camera, a blended item) makes the next frame drawn whole again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,22 +57,28 @@ class StillPicture : public RenderTest {
   // One frame with the turntable at `angle`, captured; `whole` draws it without a kept picture.
   Image frame(float angle, bool whole = false) {
     turner->transform().setRotation(Quat::euler(0, angle, 0));
+    return step(whole);
+  }
+  // One frame with everything as it stands, captured.
+  Image step(bool whole = false) {
     host->renderer()->keepStillPictures(!whole);
     Image img;
     host->step(1.f / 60.f, &img);
     return img;
   }
   const RenderStats& stats() { return host->renderer()->stats(); }
+  struct Case {
+    const char* what;
+    std::function<void(float)> change;
+  };
 
-  // Turns the turntable (or holds it) until the renderer copies its kept picture; the last angle.
-  float untilCopied(bool turning = true) {
+  // Frames with the turntable held until the renderer copies its kept picture.
+  void untilCopied() {
     for (int i = 0; i < 40; ++i) {
-      float a = turning ? float(i) * 3 : 30;
-      frame(a);
-      if (stats().stillCopied) return a;
+      frame(30);
+      if (stats().stillCopied) return;
     }
     ADD_FAILURE() << "a still camera never copied a kept picture";
-    return 0;
   }
 
   RenderSettings* settings = nullptr;
@@ -81,66 +87,55 @@ class StillPicture : public RenderTest {
   Light* lamp = nullptr;
 };
 
-TEST_F(StillPicture, AFrameOverTheKeptPictureLooksLikeOneDrawnWhole) {
-  float a = untilCopied() + 3;
-  Image kept = frame(a);
-  ASSERT_EQ(stats().stillCopied, 1);
-  // Only the turntable and the glass in front of it were drawn over the kept picture.
-  EXPECT_EQ(stats().drawCalls, 2);
-  Image whole = frame(a, true);
-  EXPECT_EQ(stats().stillCopied, 0);
-  EXPECT_GT(stats().drawCalls, 1);
-  EXPECT_EQ(differing(kept, whole), 0);
-  kept.savePng(artifactPath("still_picture_kept.png"));
-}
-
-TEST_F(StillPicture, WithNothingMovingTheWholeFrameIsKept) {
-  untilCopied(false);
+TEST_F(StillPicture, WithNothingMovingTheKeptFrameIsCopiedAndLooksTheSame) {
+  untilCopied();
   Image kept = frame(30);
   ASSERT_EQ(stats().stillCopied, 1);
   EXPECT_EQ(stats().drawCalls, 0);
-  EXPECT_EQ(differing(kept, frame(30, true)), 0);
+  Image whole = frame(30, true);
+  EXPECT_EQ(stats().stillCopied, 0);
+  EXPECT_GT(stats().drawCalls, 4);
+  EXPECT_EQ(differing(kept, whole), 0);
+  kept.savePng(artifactPath("still_picture_kept.png"));
 }
 
 // Each change the kept picture depends on: the frame that shows it is drawn whole (not copied),
 // and looks as a frame drawn whole does.
 TEST_F(StillPicture, WhatTheKeptPictureShowsChangingDrawsTheFrameWhole) {
   // Each change takes the round (0, 1) so that the second round changes things again.
-  struct Case {
-    const char* what;
-    bool blended;  // only what is drawn over the opaque picture changes
-    std::function<void(float)> change;
-  };
   Case cases[] = {
-      {"an item moved", false, [&](float k) { floor->transform().setPosition({0.5f + k, -0.1f, 0}); }},
-      {"an item's colour", false, [&](float k) { floor->getComponent<MeshRenderer>()->color = {0.2f, 0.7f - 0.3f * k, 0.3f, 1}; }},
-      {"an item hidden", false, [&](float) { floor->setActive(false); }},
-      {"a light's colour", false, [&](float k) { lamp->color = {0.3f + 0.3f * k, 0.5f, 1, 1}; }},
-      {"a light moved", false, [&](float k) { lamp->transform().setPosition({-2 + k, 2, 1}); }},
-      {"the camera turned", false, [&](float k) { camera->transform().setRotation(Quat::euler(16 + k, 1, 0)); }},
-      {"the ambient light", false, [&](float k) { settings->ambientColor = {0.5f, 0.3f + 0.1f * k, 0.3f, 1}; }},
-      {"the glass's colour", true, [&](float k) { glass->getComponent<MeshRenderer>()->color = {1, 0.5f, 0.5f - 0.2f * k, 0.5f}; }},
-      {"the glass moved", true, [&](float k) { glass->transform().setPosition({0.5f + k, 1, -2}); }},
-      {"the glass hidden", true, [&](float) { glass->setActive(false); }},
+      {"an item moved", [&](float k) { floor->transform().setPosition({0.5f + k, -0.1f, 0}); }},
+      {"an item's colour", [&](float k) { floor->getComponent<MeshRenderer>()->color = {0.2f, 0.7f - 0.3f * k, 0.3f, 1}; }},
+      {"an item hidden", [&](float) { floor->setActive(false); }},
+      {"a light's colour", [&](float k) { lamp->color = {0.3f + 0.3f * k, 0.5f, 1, 1}; }},
+      {"a light moved", [&](float k) { lamp->transform().setPosition({-2 + k, 2, 1}); }},
+      {"the camera turned", [&](float k) { camera->transform().setRotation(Quat::euler(16 + k, 1, 0)); }},
+      {"the ambient light", [&](float k) { settings->ambientColor = {0.5f, 0.3f + 0.1f * k, 0.3f, 1}; }},
+      {"the turntable turned", [&](float k) { turner->transform().setRotation(Quat::euler(0, 40 + k, 0)); }},
+      {"the glass's colour", [&](float k) { glass->getComponent<MeshRenderer>()->color = {1, 0.5f, 0.5f - 0.2f * k, 0.5f}; }},
+      {"the glass moved", [&](float k) { glass->transform().setPosition({0.5f + k, 1, -2}); }},
+      {"the glass hidden", [&](float) { glass->setActive(false); }},
   };
-  // With the turntable turning the picture holds what stands and the glass is drawn over it
-  // each frame; held still, the picture holds everything.
-  for (int round = 0; round < 2; ++round) {
-    bool turning = round == 0;
+  for (int round = 0; round < 2; ++round)
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (turning ? ", turntable turning" : ", all still"));
-      float a = untilCopied(turning) + (turning ? 3 : 0);
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      untilCopied();
       c.change(float(round));
-      Image after = frame(a);
-      if (!turning || !c.blended) {
-        EXPECT_EQ(stats().stillCopied, 0);
-      }
-      Image whole = frame(a, true);
+      Image after = step();
+      EXPECT_EQ(stats().stillCopied, 0);
+      Image whole = step(true);
       EXPECT_EQ(differing(after, whole), 0);
       // Put back for the next case (a kept picture of the changed scene is fine too).
       floor->setActive(true);
       glass->setActive(true);
+      turner->transform().setRotation(Quat::euler(0, 30, 0));
     }
+}
+
+TEST_F(StillPicture, SomethingMovingKeepsNoPicture) {
+  for (int i = 0; i < 40; ++i) {
+    frame(float(i) * 3);
+    EXPECT_EQ(stats().stillKept + stats().stillCopied, 0) << "frame " << i;
   }
 }
 
@@ -158,12 +153,10 @@ TEST_F(StillPicture, TheDesktopContextKeepsAndCopiesItToo) {
   desktopGl = true;
   RenderTest::SetUp();
   if (!host) return;
-  for (bool turning : {true, false}) {
-    float a = untilCopied(turning) + (turning ? 3 : 0);
-    Image kept = frame(a);
-    EXPECT_EQ(stats().stillCopied, 1);
-    EXPECT_EQ(differing(kept, frame(a, true)), 0);
-  }
+  untilCopied();
+  Image kept = frame(30);
+  EXPECT_EQ(stats().stillCopied, 1);
+  EXPECT_EQ(differing(kept, frame(30, true)), 0);
 }
 
 }  // namespace

@@ -166,6 +166,36 @@ TEST_F(WhatIsDrawn, TheFarPlaneIsTheFogsEnd) {
   EXPECT_EQ(differing(withoutNear, withoutBoth, 1), 0) << "a box past it is fog";
 }
 
+// A mesh of more vertices than 16-bit indices reach draws its last triangles where they are
+// (indices are 16-bit only where the vertices allow), next to a small mesh drawn with them.
+TEST_F(WhatIsDrawn, AMeshPastSixtyFiveThousandVerticesDrawsItsLastTriangles) {
+  auto quad = [&](GameObject* o, size_t padding, Vec3 at, Color color) {
+    Mesh& m = o->getComponent<MeshRenderer>()->editableMesh();
+    m = Mesh{};
+    m.vertices.assign(padding, Vec3{0, 0, 0});  // nothing drawn uses these
+    m.normals.assign(padding, Vec3{0, 0, -1});
+    auto first = uint32_t(padding);
+    for (Vec3 c : {Vec3{-1, -1, 0}, Vec3{1, -1, 0}, Vec3{1, 1, 0}, Vec3{-1, 1, 0}}) {
+      m.vertices.push_back(at + c);
+      m.normals.push_back({0, 0, -1});
+    }
+    // Both windings: whichever way the camera sees it, it shows.
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) m.indices.push_back(first + i);
+    m.markChanged();
+    o->getComponent<MeshRenderer>()->color = color;
+  };
+  GameObject* big = piece(nullptr, "box", {}, {1, 1, 1}, {1, 1, 1, 1});
+  GameObject* small = piece(nullptr, "box", {}, {1, 1, 1}, {1, 1, 1, 1});
+  quad(big, 70000, {-2, 2, 4}, {1, 0.05f, 0.05f, 1});
+  quad(small, 10, {2, 2, 4}, {0.05f, 0.05f, 1, 1});
+  Image img = frames(2);
+  img.savePng(artifactPath("big_mesh.png"));
+  Vec3 b = camera->worldToScreenPoint({-2, 2, 4}), s2 = camera->worldToScreenPoint({2, 2, 4});
+  Rgb red = at(img, int(b.x), int(b.y)), blue = at(img, int(s2.x), int(s2.y));
+  EXPECT_GT(red.r, 2 * red.b + 20) << red.r << "," << red.g << "," << red.b;
+  EXPECT_GT(blue.b, 2 * blue.r + 20) << blue.r << "," << blue.g << "," << blue.b;
+}
+
 // The variants a window remembers are built in the first frames; building them draws nothing
 // a player could see, and a cache file that is garbage changes nothing.
 TEST(VariantCache, RememberedVariantsAreBuiltWithoutShowing) {

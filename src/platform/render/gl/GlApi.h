@@ -37,6 +37,7 @@ namespace sk::gl {
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)       \
   X(PFNGLDELETESHADERPROC, DeleteShader)                     \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                 \
+  X(PFNGLDETACHSHADERPROC, DetachShader)                     \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)         \
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                           \
   X(PFNGLDEPTHMASKPROC, DepthMask)                           \
@@ -69,6 +70,7 @@ namespace sk::gl {
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                       \
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                   \
   X(PFNGLREADPIXELSPROC, ReadPixels)                         \
+  X(PFNGLRELEASESHADERCOMPILERPROC, ReleaseShaderCompiler)   \
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)       \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                     \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                         \

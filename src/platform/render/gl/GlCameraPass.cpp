@@ -32,52 +32,13 @@ void GlRenderer::Impl::drawCamera(Camera& cam, FrameItems& items) {
   fogBits = 0;
   if (settings && settings->fog && !camOrtho) fogBits = uint32_t(1 + int(settings->fogModeValue())) << kFogShift;
 
+  // Nothing changed for a while: the frame kept is the frame.
   StillUse use = stillUse(cam, items);
-  // A kept picture of everything the camera draws needs its depth only for a later camera
-  // that clears nothing; one of what stands still, for whatever is drawn over it.
-  bool whole = use != StillUse::None && still.wholeCamera;
-  bool needDepth = use != StillUse::None && (!whole || depthReadLater);
-  if (use == StillUse::Copy) {
-    if (copyStill(needDepth)) {
-      ++stats.stillCopied;
-      if (!whole) drawOver(cam, fr, items, still.stillDrawn + drawOpaque(cam, fr, items, Opaque::Moving));
-      return;
-    }
-  } else if (use == StillUse::Keep) {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, still.fbo);
-    clearFor(cam);
-    int drawn = drawOpaque(cam, fr, items, whole ? Opaque::All : Opaque::Still);
-    if (cam.clear() == ClearFlags::Skybox) drawSky(viewProj, cam);
-    if (whole) drawOver(cam, fr, items, drawn);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo);
-    still.stillDrawn = drawn;
-    if (copyStill(needDepth)) {
-      ++stats.stillKept;
-      if (!whole) drawOver(cam, fr, items, drawn + drawOpaque(cam, fr, items, Opaque::Moving));
-      return;
-    }
+  if (use == StillUse::Copy && blitStill(true)) {
+    ++stats.stillCopied;
+    return;
   }
-  // Drawn whole (also when a kept picture could not be copied back).
-  clearFor(cam);
-  int drawn = drawOpaque(cam, fr, items);
-  if (cam.clear() == ClearFlags::Skybox) drawSky(viewProj, cam);
-  drawOver(cam, fr, items, drawn);
-}
 
-void GlRenderer::Impl::drawOver(Camera& cam, const Frustum& fr, FrameItems& items, int opaqueDrawn) {
-  // Blended draws write no depth: over a cleared depth buffer with nothing opaque in it (the
-  // screens' camera) the test always passes, and a software rasteriser saves reading it.
-  bool depthTest = opaqueDrawn > 0 || cam.clear() == ClearFlags::Nothing;
-  if (!depthTest) gl::Disable(GL_DEPTH_TEST);
-  // Blended surfaces laid on opaque ones (a shadow on the road, a decal) win the depth tie.
-  gl::Enable(GL_POLYGON_OFFSET_FILL);
-  gl::PolygonOffset(-1, -1);
-  drawBlended(cam, fr, items);
-  gl::Disable(GL_POLYGON_OFFSET_FILL);
-  if (!depthTest) gl::Enable(GL_DEPTH_TEST);
-}
-
-void GlRenderer::Impl::clearFor(Camera& cam) {
   setDepthWrite(true);
   switch (cam.clear()) {
     case ClearFlags::Skybox:
@@ -91,6 +52,20 @@ void GlRenderer::Impl::clearFor(Camera& cam) {
     case ClearFlags::Depth: gl::Clear(GL_DEPTH_BUFFER_BIT); break;
     case ClearFlags::Nothing: break;
   }
+
+  int opaqueDrawn = drawOpaque(cam, fr, items);
+  if (cam.clear() == ClearFlags::Skybox) drawSky(viewProj, cam);
+  // Blended draws write no depth: over a cleared depth buffer with nothing opaque in it (the
+  // screens' camera) the test always passes, and a software rasteriser saves reading it.
+  bool depthTest = opaqueDrawn > 0 || cam.clear() == ClearFlags::Nothing;
+  if (!depthTest) gl::Disable(GL_DEPTH_TEST);
+  // Blended surfaces laid on opaque ones (a shadow on the road, a decal) win the depth tie.
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(-1, -1);
+  drawBlended(cam, fr, items);
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
+  if (!depthTest) gl::Enable(GL_DEPTH_TEST);
+  if (use == StillUse::Keep && blitStill(false)) ++stats.stillKept;
 }
 
 void GlRenderer::Impl::prepare(DrawItem& it) {
@@ -132,6 +107,7 @@ void GlRenderer::Impl::prepare(DrawItem& it) {
   // shiny things, they cost little), and shading per vertex always adds emission and fog.
   if (vertexShaded) it.program = (it.program & ~uint32_t(kVertexEmission)) | kVertexShaded | kAddTerm;
   if (lit) it.program |= lightBits(kMaxDirLights, it.localLights, it.spotLights);
+  it.program = sharedVariant(it.program);
 }
 
 bool GlRenderer::Impl::continuesDraw(const DrawItem& a, const DrawItem& b) {
@@ -153,10 +129,10 @@ float GlRenderer::Impl::nearest(const Bounds& b) const {
   return distance(q, camPos);
 }
 
-int GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& items, Opaque which) {
+int GlRenderer::Impl::drawOpaque(Camera& cam, const Frustum& fr, FrameItems& items) {
   std::vector<DrawItem*> list;
   for (DrawItem& it : items.opaque) {
-    if (!cam.sees(it.layer) || (which == Opaque::Still && it.moving) || (which == Opaque::Moving && !it.moving)) continue;
+    if (!cam.sees(it.layer)) continue;
     if (!fr.visible(it.bounds)) {
       ++stats.culled;
       continue;

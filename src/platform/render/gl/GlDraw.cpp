@@ -27,8 +27,9 @@ void GlRenderer::Impl::draw(DrawItem& it) {
     gl::Uniform1f(p->shininess, m.shininess);
     if (it.variant & kFill) gl::Uniform1f(p->height, m.getFloat("_Height", 1));
     if (it.variant & kCutoff) gl::Uniform1f(p->cutoff, m.getFloat("_Cutoff", 0.5f));
-    if (it.variant & kReflect) {
-      Color r = m.getColor("_ReflectColor");
+    if (it.program & kReflect) {
+      // A variant shared with reflecting materials reflects nothing for one without.
+      Color r = it.variant & kReflect ? m.getColor("_ReflectColor") : Color{0, 0, 0, 1};
       gl::Uniform3f(p->reflect, r.r, r.g, r.b);
     }
   } else {
@@ -42,7 +43,7 @@ void GlRenderer::Impl::draw(DrawItem& it) {
   setFront(it.mirrored);
   bindVao(it.gpu->vao);
   GLsizei count = it.count < 0 ? it.gpu->indexCount : it.count;
-  gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(it.first) * sizeof(uint32_t)));
+  gl::DrawElements(GL_TRIANGLES, count, it.gpu->indexType, reinterpret_cast<const void*>(uintptr_t(it.first) * it.gpu->indexSize));
   ++stats.drawCalls;
   stats.triangles += count / 3;
 }

@@ -19,6 +19,8 @@ std::string GlRenderer::Impl::header() const {
 }
 
 GLuint GlRenderer::Impl::compile(GLenum type, const std::string& src, std::string& err) {
+  lastBuild = frame;
+  compilerHeld = true;
   GLuint s = gl::CreateShader(type);
   const char* p = src.c_str();
   gl::ShaderSource(s, 1, &p, nullptr);
@@ -47,6 +49,10 @@ GLuint GlRenderer::Impl::link(const std::string& vs, const std::string& fs, std:
   gl::AttachShader(p, v);
   gl::AttachShader(p, f);
   gl::LinkProgram(p);
+  // Detached, the shaders go now: attached, the driver would keep their compiled form for the
+  // program's whole life although a linked program never reads it again.
+  gl::DetachShader(p, v);
+  gl::DetachShader(p, f);
   gl::DeleteShader(v);
   gl::DeleteShader(f);
   GLint ok = 0;
@@ -162,12 +168,25 @@ void GlRenderer::Impl::useProgram(Program& p) {
     gl::Uniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
     Color fc = settings ? settings->fogColor : Color{};
     gl::Uniform3f(p.fogColor, fc.r, fc.g, fc.b);
-    gl::Uniform4f(p.fog, 0, settings ? settings->fogDensity : 0, settings ? settings->fogStart : 0,
+    gl::Uniform4f(p.fog, float(variantFog(fogBits)), settings ? settings->fogDensity : 0, settings ? settings->fogStart : 0,
                   settings ? settings->fogEnd : 1);
     gl::Uniform3f(p.skyTop, skyTopC.r, skyTopC.g, skyTopC.b);
     gl::Uniform3f(p.skyHorizon, skyHorizonC.r, skyHorizonC.g, skyHorizonC.b);
     p.lightKey = ~0ull;
   }
+}
+
+uint32_t GlRenderer::Impl::sharedVariant(uint32_t v) {
+  // Shaded per vertex, the kind of fog is a uniform (u_fog.x).
+  if (v & kVertexShaded) return v & ~(3u << kFogShift);
+  // Shiny things shaded per pixel cover few pixels: one variant for them, with the sky's
+  // reflection (nothing where u_reflect is 0) and at least one point light (a dark slot where
+  // none reaches).
+  if (v & kSpecular) {
+    v |= kReflect;
+    if ((v >> kLocalShift & 7) == 0) v |= 1u << kLocalShift;
+  }
+  return v;
 }
 
 uint32_t GlRenderer::Impl::variantOf(const Material& m, bool textured, bool additive) const {
@@ -245,24 +264,37 @@ void GlRenderer::Impl::warmUp(double budgetMs) {
     // A scene (re)loaded: the variants it drew before are built now, not when first needed.
     warmedScene = currentScene;
     toWarm.clear();
+    warmLinked = 0;
     for (const auto& [v, age] : drawnVariants)
       if (v.scene == currentScene) toWarm.push_back(v);
   }
-  if (toWarm.empty()) {
-    // Then the sky not drawn yet (the sun's glow comes into view later), one build a frame.
-    for (bool sun : {false, true})
-      if (!sky[sun ? 1 : 0].tried) {
-        skyProgram(sun);
-        return;
-      }
-    return;
-  }
   auto start = std::chrono::steady_clock::now();
+  auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs; };
+  // Every program is linked, and the sky not drawn yet (the sun's glow comes into view later),
+  // before any is drawn: the GLSL compiler's data can go before the driver builds each program
+  // for the rasteriser on its first draw, which takes memory of its own.
+  while (warmLinked < toWarm.size()) {
+    program(toWarm[warmLinked++].program);
+    if (spent()) return;
+  }
+  for (bool sun : {false, true})
+    if (!sky[sun ? 1 : 0].tried) {
+      skyProgram(sun);
+      if (spent()) return;
+    }
+  releaseCompiler();
   while (!toWarm.empty()) {
     warm(toWarm.back());
     toWarm.pop_back();
-    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > budgetMs) break;
+    if (spent()) break;
   }
+  if (toWarm.empty()) warmLinked = 0;
+}
+
+void GlRenderer::Impl::releaseCompiler() {
+  if (!compilerHeld) return;
+  gl::ReleaseShaderCompiler();
+  compilerHeld = false;
 }
 
 void GlRenderer::Impl::warm(const DrawnVariant& v) {
@@ -305,7 +337,7 @@ void GlRenderer::Impl::warm(const DrawnVariant& v) {
   setCull(true);
   setFront(false);
   bindVao(warmMesh.vao);
-  gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+  gl::DrawElements(GL_TRIANGLES, 3, warmMesh.indexType, nullptr);
 }
 
 }  // namespace sk

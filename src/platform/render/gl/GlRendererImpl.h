@@ -45,6 +45,9 @@ constexpr int kMaxLights = 8;       // per draw
 constexpr int kMaxDirLights = 3;    // of which directional
 constexpr long kEvictFrames = 600;  // GPU copies unused this long are freed
 constexpr int kFlushEvery = 40;     // opaque draws handed on to the rasteriser at a time
+// Frames without a shader build after which the GLSL compiler's own data (its built-in
+// functions, several MB) is let go; a later build makes it again.
+constexpr long kCompilerIdleFrames = 120;
 constexpr long kStillKeptFrames = 60;  // frames a still picture is kept without being copied
 constexpr int kStillAfterFrames = 10;  // frames the same items stand still before a picture is kept
 
@@ -95,9 +98,28 @@ struct Vertex {
   float emission[3];
 };
 
+// A vertex as the GPU keeps it (see packVertices): positions and uvs stay floats, the normal
+// is three signed 10-bit parts, colour and emission are half floats (a batch's colours are
+// worked out before they are stored: bytes would move them by a step of the screen). Two
+// thirds of a Vertex.
+struct PackedVertex {
+  float pos[3];
+  uint32_t normal;  // GL_INT_2_10_10_10_REV, normalised
+  float uv[2];
+  uint16_t color[4];
+  uint16_t emission[4];
+};
+static_assert(sizeof(PackedVertex) == 40);
+void packVertices(const std::vector<Vertex>& v, std::vector<PackedVertex>& out);
+// IEEE half float nearest to `f` (ties to even).
+uint16_t halfOf(float f);
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  // Indices are 16-bit where the vertices allow.
+  GLenum indexType = GL_UNSIGNED_INT;
+  uintptr_t indexSize = 4;
   uint64_t revision = ~0ull;
   long lastUsed = 0;
   size_t vboBytes = 0, iboBytes = 0;
@@ -182,7 +204,6 @@ struct DrawItem {
   // per camera before sorting.
   uint8_t dirLights = 0, localLights = 0, spotLights = 0;  // spots lead the local lights
   uint8_t lights[kMaxLights] = {};
-  bool moving = false;  // changed since the last frame (so not in a still camera's kept picture)
   Color color{1, 1, 1, 1};
   Color emission{0, 0, 0, 1};
   Color texST{1, 1, 0, 0};
@@ -286,6 +307,8 @@ struct GlRenderer::Impl {
   RenderStats stats;
   std::string vertSrc, fragSrc, skyVertSrc, skyFragSrc;
   std::unordered_map<uint32_t, Program> programs;
+  long lastBuild = 0;         // the frame of the latest shader build
+  bool compilerHeld = false;  // built since the compiler was last let go
   // The sky, without and with the sun's glow.
   struct SkyProgram {
     GLuint id = 0;
@@ -306,8 +329,6 @@ struct GlRenderer::Impl {
   std::unordered_map<const Font*, FontTex> fontTextures;
   std::unordered_map<const StaticBatch*, glr::BatchCache> batches;
   GpuMesh stream;  // particles and flares, rebuilt each draw
-  std::vector<Vertex> scratch;
-  std::vector<uint32_t> scratchIdx;
 
   // Per-frame light data.
   struct LightInfo {
@@ -345,9 +366,6 @@ struct GlRenderer::Impl {
   void collectBatches(FrameItems& out);
   void collectScreen(Engine& e, FrameItems& out);
   void drawCamera(Camera& cam, FrameItems& items);
-  void clearFor(Camera& cam);  // clears as the camera asks
-  // The blended part of a camera's frame, over `opaqueDrawn` opaque items.
-  void drawOver(Camera& cam, const glr::Frustum& fr, FrameItems& items, int opaqueDrawn);
   void endFrame();
 
   // GlMeshPass: the item of a renderer drawn on its own (outside any batch, or set apart).
@@ -357,8 +375,7 @@ struct GlRenderer::Impl {
   void prepare(DrawItem& it);
   // Whether `b` is the next range of the same batch mesh, drawn the same way as `a`.
   static bool continuesDraw(const DrawItem& a, const DrawItem& b);
-  enum class Opaque { All, Still, Moving };
-  int drawOpaque(Camera& cam, const glr::Frustum& fr, FrameItems& items, Opaque which = Opaque::All);  // items drawn
+  int drawOpaque(Camera& cam, const glr::Frustum& fr, FrameItems& items);  // items drawn
   void drawBlended(Camera& cam, const glr::Frustum& fr, FrameItems& items);
   // GlBillboardPass: camera-facing quads of the particle systems and flares this camera sees.
   void buildFacing(Camera& cam, FrameItems& items, std::vector<DrawItem>& facing, std::vector<glr::Stream>& streams);
@@ -375,6 +392,9 @@ struct GlRenderer::Impl {
   Program* program(uint32_t variant);
   void useProgram(Program& p);
   uint32_t variantOf(const Material& m, bool textured, bool additive) const;
+  // The variant built for one a draw asks for: each one costs a software rasteriser a compile
+  // and a few MB for the rest of the run, so those that uniforms can tell apart share one.
+  static uint32_t sharedVariant(uint32_t wanted);
 
   // ---- GL state (GlResources) ----
   void setBlend(int mode);  // 0 none, 1 alpha, 2 additive
@@ -419,6 +439,7 @@ struct GlRenderer::Impl {
   uint64_t sourceHash = 0;       // of the shaders and the GL driver: a list made for others is left alone
   std::map<DrawnVariant, int> drawnVariants;  // and how many runs ago each was last drawn
   std::vector<DrawnVariant> toWarm;
+  size_t warmLinked = 0;  // how many of toWarm are linked
   std::string warmedScene, currentScene;
   bool variantsChanged = false;
   GpuMesh warmMesh;              // one triangle the depth test rejects everywhere
@@ -429,42 +450,37 @@ struct GlRenderer::Impl {
   // Builds and draws the current scene's remembered variants until `budgetMs` is spent.
   void warmUp(double budgetMs);
   void warm(const DrawnVariant& v);
+  // Lets the GLSL compiler's own data go (built again by the next compile).
+  void releaseCompiler();
 
   // ---- the still picture (GlStillPicture) ----
-  // A camera that clears the whole screen, has not moved and sees the same opaque items
-  // standing as they stood keeps its picture of them (colour and depth): later frames copy it
-  // back and draw only what moves, as a menu over a showroom does. A software rasteriser pays
-  // per pixel, so this is most of such a frame.
+  // A camera that clears the whole screen, has not moved and draws exactly what it drew for
+  // the last few frames keeps its finished frame and copies it back while nothing changes, as
+  // a menu over a showroom does. A software rasteriser pays per pixel, so this is most of such
+  // a frame.
   struct StillPicture {
-    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint fbo = 0, color = 0;
     int w = 0, h = 0;
     const Camera* camera = nullptr;
-    uint64_t view = 0;       // the camera's view and the frame's lights and look, last frame
-    uint64_t lastStill = 0;  // what stood still last frame (0: nothing known)
+    uint64_t lastStill = 0;  // what the camera drew last frame
     uint64_t held = 0;       // what the kept picture shows (0: nothing)
-    int stillDrawn = 0;      // opaque items in it
+    int stable = 0;          // frames it has drawn the same
     long claimed = -1;       // the frame a camera last used it (one camera per frame)
     long lastUsed = 0;
     bool allowed = true;
-    bool broken = false;     // the driver cannot copy it back: never tried again
-    int stable = 0;          // frames the same items have stood still
-    bool stencil = false;    // the screen has stencil, so the picture has it too
-    bool noDepthCopy = false;  // the screen's depth is in a format the picture cannot have
-    bool wholeCamera = false;  // nothing the camera draws moves: the picture holds all of it
-    std::vector<uint64_t> seen, seenNow;  // every opaque item as it stood, last frame and this
+    bool broken = false;     // the driver cannot copy it: never tried again
   } still;
   enum class StillUse { None, Keep, Copy };
-  // For a camera about to draw: whether to draw as usual, keep a new picture, or copy the kept
-  // one; marks each opaque item moving or not, and says whether the picture is of everything
-  // the camera draws (still.wholeCamera) or of its opaque items that stand still.
+  // For a camera about to draw: whether to draw as usual, draw and keep the frame, or copy the
+  // kept one instead.
   StillUse stillUse(Camera& cam, FrameItems& items);
   bool makeStillTarget();
-  // Copies the kept picture to the screen, its depth too when `depth`; false when that cannot
-  // be done here (then the frame is drawn whole).
-  bool copyStill(bool depth);
-  bool depthReadLater = false;  // a later camera this frame clears nothing
-  GLuint screenFbo = 0;  // what the frame draws into
+  // Copies the kept picture to the screen, or the screen into it; false when that cannot be
+  // done here (and is not tried again).
+  bool blitStill(bool toScreen);
   void freeStill();
+  GLuint screenFbo = 0;           // what the frame draws into
+  bool depthReadLater = false;    // a later camera this frame clears nothing
 
   // ---- drawing (GlDraw) ----
   void draw(DrawItem& it);

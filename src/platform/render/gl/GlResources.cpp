@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -62,6 +63,51 @@ void GlRenderer::Impl::bindVao(GLuint v) {
 
 // ---- meshes ----
 
+namespace glr {
+
+uint16_t halfOf(float f) {
+  uint32_t x = 0;
+  std::memcpy(&x, &f, sizeof x);
+  uint32_t sign = x >> 16 & 0x8000u, bits = x >> 23 & 0xffu, mant = x & 0x7fffffu;
+  if (bits == 0xff) return uint16_t(sign | 0x7c00u | (mant ? 0x200u : 0u));  // infinity, NaN
+  int exp = int(bits) - 127 + 15;
+  if (exp >= 31) return uint16_t(sign | 0x7c00u);  // too large: infinity
+  // Keep the top bits of the mantissa (fewer below the normal range), rounded to even.
+  int shift = 13;
+  uint32_t base = uint32_t(exp) << 10;
+  if (exp <= 0) {
+    if (exp < -10) return uint16_t(sign);
+    mant |= 0x800000u;
+    shift = 14 - exp;
+    base = 0;
+  }
+  uint32_t h = base | mant >> shift, rest = mant & ((1u << shift) - 1), half = 1u << (shift - 1);
+  if (rest > half || (rest == half && (h & 1u))) ++h;  // a carry into the exponent is right too
+  return uint16_t(sign | h);
+}
+
+void packVertices(const std::vector<Vertex>& v, std::vector<PackedVertex>& out) {
+  out.resize(v.size());
+  auto snorm10 = [](float f) { return uint32_t(std::lround(std::clamp(f, -1.f, 1.f) * 511.f)) & 0x3ffu; };
+  for (size_t i = 0; i < v.size(); ++i) {
+    const Vertex& a = v[i];
+    PackedVertex& b = out[i];
+    std::copy(a.pos, a.pos + 3, b.pos);
+    std::copy(a.uv, a.uv + 2, b.uv);
+    float n[3] = {a.normal[0], a.normal[1], a.normal[2]};
+    float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len > 1) {
+      for (float& c : n) c /= len;  // the shaders normalise it anyway
+    }
+    b.normal = snorm10(n[0]) | snorm10(n[1]) << 10 | snorm10(n[2]) << 20;
+    for (int c = 0; c < 4; ++c) b.color[c] = halfOf(a.color[c]);
+    for (int c = 0; c < 3; ++c) b.emission[c] = halfOf(a.emission[c]);
+    b.emission[3] = 0;
+  }
+}
+
+}  // namespace glr
+
 void GlRenderer::Impl::makeVao(GpuMesh& g) {
   gl::GenVertexArrays(1, &g.vao);
   gl::GenBuffers(1, &g.vbo);
@@ -69,34 +115,54 @@ void GlRenderer::Impl::makeVao(GpuMesh& g) {
   bindVao(g.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  auto attr = [](GLuint i, GLint n, size_t off) {
+  // One layout for every mesh, streams too: a software driver builds its vertex fetch per
+  // layout and program.
+  auto attr = [](GLuint i, GLint n, GLenum type, bool normalized, size_t off) {
     gl::EnableVertexAttribArray(i);
-    gl::VertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(off));
+    gl::VertexAttribPointer(i, n, type, normalized ? GL_TRUE : GL_FALSE, GLsizei(sizeof(PackedVertex)),
+                            reinterpret_cast<const void*>(off));
   };
-  attr(0, 3, offsetof(Vertex, pos));
-  attr(1, 3, offsetof(Vertex, normal));
-  attr(2, 2, offsetof(Vertex, uv));
-  attr(3, 4, offsetof(Vertex, color));
-  attr(4, 3, offsetof(Vertex, emission));
+  attr(0, 3, GL_FLOAT, false, offsetof(PackedVertex, pos));
+  attr(1, 4, GL_INT_2_10_10_10_REV, true, offsetof(PackedVertex, normal));
+  attr(2, 2, GL_FLOAT, false, offsetof(PackedVertex, uv));
+  attr(3, 4, GL_HALF_FLOAT, false, offsetof(PackedVertex, color));
+  attr(4, 4, GL_HALF_FLOAT, false, offsetof(PackedVertex, emission));
 }
 
 void GlRenderer::Impl::upload(GpuMesh& g, const std::vector<Vertex>& v, const std::vector<uint32_t>& idx, bool stream) {
   if (!g.vao) makeVao(g);
   bindVao(g.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  size_t vb = v.size() * sizeof(Vertex), ib = idx.size() * sizeof(uint32_t);
+  // What the GPU is given is made here and let go after: a copy kept for the largest mesh so
+  // far would stay for the whole run.
+  std::vector<PackedVertex> packed;
+  std::vector<uint16_t> shortIdx;
+  packVertices(v, packed);
+  const void* vdata = packed.data();
+  size_t vb = packed.size() * sizeof(PackedVertex);
+  const void* idata = idx.data();
+  size_t ib = idx.size() * sizeof(uint32_t);
+  g.indexType = GL_UNSIGNED_INT;
+  g.indexSize = sizeof(uint32_t);
+  if (v.size() <= 65536) {
+    shortIdx.assign(idx.begin(), idx.end());
+    idata = shortIdx.data();
+    ib = shortIdx.size() * sizeof(uint16_t);
+    g.indexType = GL_UNSIGNED_SHORT;
+    g.indexSize = sizeof(uint16_t);
+  }
   GLenum usage = stream ? GL_STREAM_DRAW : GL_STATIC_DRAW;
   if (stream || vb > g.vboBytes) {
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vb), v.data(), usage);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vb), vdata, usage);
     g.vboBytes = vb;
   } else {
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), v.data());
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), vdata);
   }
   if (stream || ib > g.iboBytes) {
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ib), idx.data(), usage);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ib), idata, usage);
     g.iboBytes = ib;
   } else {
-    gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), idx.data());
+    gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), idata);
   }
   g.indexCount = GLsizei(idx.size());
   ++stats.uploads;
@@ -130,8 +196,9 @@ GlRenderer::Impl::GpuMesh* GlRenderer::Impl::gpuMesh(const Mesh& m) {
   GpuMesh& g = meshes[m.id()];
   g.lastUsed = frame;
   if (g.revision != m.revision()) {
-    toVertices(m, scratch);
-    upload(g, scratch, m.indices, false);
+    std::vector<Vertex> v;
+    toVertices(m, v);
+    upload(g, v, m.indices, false);
     g.revision = m.revision();
   }
   return &g;
@@ -151,16 +218,21 @@ GlRenderer::Impl::Texture GlRenderer::Impl::makeTexture(const Image& img, bool m
   Texture t;
   gl::GenTextures(1, &t.id);
   bindTexture(t.id);
-  Image flipped = img;
-  flipped.flipRows();  // GL's first row is the bottom one
+  Image level = img;
+  level.flipRows();  // GL's first row is the bottom one
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   ++stats.textureUploads;
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.rgba.data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mips) {
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here rather than by glGenerateMipmap: a software driver
+    // builds and keeps shader programs of its own to make them.
+    for (int l = 1; level.width > 1 || level.height > 1; ++l) {
+      level = level.halved();
+      gl::TexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+    }
     // Nearest mip level: trilinear costs a software rasteriser dearly and looks the same here.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   } else {
@@ -224,8 +296,10 @@ GLuint GlRenderer::Impl::fontTexture(Font& f) {
 // ---- end of frame ----
 
 void GlRenderer::Impl::endFrame() {
-  // Free GPU copies nothing drew for a while (dented meshes of vehicles long gone).
-  if (frame % 120 == 0) {
+  if (frame - lastBuild > kCompilerIdleFrames) releaseCompiler();
+  // Free GPU copies nothing drew for a while (dented meshes of vehicles long gone); not while
+  // a kept still picture stands in for the draws.
+  if (frame % 120 == 0 && still.lastUsed != frame) {
     for (auto it = meshes.begin(); it != meshes.end();) {
       if (frame - it->second.lastUsed > kEvictFrames) {
         freeMesh(it->second);

@@ -1,8 +1,8 @@
-// The still picture: a camera that has not moved keeps what its standing opaque items drew
-// (colour and depth) and copies it back on later frames, drawing on it only what moved. Items
-// are told apart by everything their draw reads (mesh and its revision, place, material,
-// texture, variant), the view by the camera, the lights and the scene's look: any change there
-// and the picture is drawn anew.
+// The still picture: a camera that has not moved and draws the same as last frame for a while
+// keeps its finished frame and copies it back on the frames after, while nothing changes.
+// Items are told apart by everything their draw reads (mesh and its revision, place,
+// material, texture, variant), the view by the camera, the lights and the scene's look: any
+// change there and the frame is drawn anew.
 #include <algorithm>
 #include <cstring>
 
@@ -74,19 +74,24 @@ uint64_t itemKey(const DrawItem& it) {
 }  // namespace
 
 GlRenderer::Impl::StillUse GlRenderer::Impl::stillUse(Camera& cam, FrameItems& items) {
-  for (DrawItem& it : items.opaque) it.moving = false;
   bool wholeScreen = cam.clear() == ClearFlags::SolidColor || cam.clear() == ClearFlags::Skybox;
-  // One camera a frame keeps a picture: the first that clears the whole screen.
-  if (!still.allowed || still.broken || !wholeScreen || still.claimed == frame) return StillUse::None;
+  // One camera a frame keeps a picture: the first that clears the whole screen. A later camera
+  // that clears nothing would draw against its depth, which the picture does not hold.
+  if (!still.allowed || still.broken || !wholeScreen || still.claimed == frame || depthReadLater) return StillUse::None;
   still.claimed = frame;
   if (still.camera != &cam) {
     still.camera = &cam;
-    still.view = still.lastStill = still.held = 0;
-    still.seen.clear();
+    still.lastStill = still.held = 0;
   }
   // A batch rebuilt or a texture replaced this frame may have changed what the picture shows
   // under the same names.
   if (stats.batchRebuilds > 0 || stats.textureUploads > 0) still.held = 0;
+  // Particles and flares face the camera anew each frame.
+  if (!items.particles.empty() || !items.flares.empty()) {
+    still.lastStill = 0;
+    still.stable = 0;
+    return StillUse::None;
+  }
 
   Hasher v;
   v.bytes(viewProj.data(), 16 * sizeof(float));
@@ -113,57 +118,21 @@ GlRenderer::Impl::StillUse GlRenderer::Impl::stillUse(Camera& cam, FrameItems& i
     v.add(std::array<float, 2>{l.range, l.halfAngle});
     v.add(l.mask);
   }
-  if (v.h != still.view) {
-    // Moving: nothing to keep, and not worth telling items apart.
-    still.view = v.h;
-    still.lastStill = 0;
-    still.stable = 0;
-    still.seen.clear();
-    return StillUse::None;
-  }
-
-  auto known = [&](uint64_t k) { return std::binary_search(still.seen.begin(), still.seen.end(), k); };
+  // Everything the camera draws, in any order.
   uint64_t standing = v.h;
-  int n = 0;
-  bool anyMoving = false;
-  still.seenNow.clear();
-  for (DrawItem& it : items.opaque) {
-    uint64_t k = itemKey(it);
-    still.seenNow.push_back(k);
-    it.moving = !known(k);
-    if (!it.moving) {
-      standing += spread(k);
-      ++n;
-    } else {
-      anyMoving |= cam.sees(it.layer);
-    }
-  }
-  // What is drawn blended: when it stands too, the picture holds the camera's whole frame.
-  // (Particles and flares face the camera anew each frame: they count as moving.)
-  uint64_t blendedStanding = 0;
-  bool blendedMoving = !items.particles.empty() || !items.flares.empty();
-  for (const auto* list : {&items.blended, &items.screen})
-    for (const DrawItem& it : *list) {
-      if (!cam.sees(it.layer)) continue;
-      uint64_t k = itemKey(it);
-      still.seenNow.push_back(k);
-      if (known(k)) blendedStanding += spread(k);
-      else blendedMoving = true;
-    }
-  std::sort(still.seenNow.begin(), still.seenNow.end());
-  std::swap(still.seen, still.seenNow);
-  still.wholeCamera = !anyMoving && !blendedMoving;
-  if (still.wholeCamera) standing += spread(blendedStanding ^ 0x77686f6c65ull);  // another picture than the opaque part's
+  for (const auto* list : {&items.opaque, &items.blended, &items.screen})
+    for (const DrawItem& it : *list)
+      if (cam.sees(it.layer)) standing += spread(itemKey(it));
 
   still.stable = standing == still.lastStill ? still.stable + 1 : 0;
+  still.lastStill = standing;
   StillUse use = StillUse::None;
   if (still.held != 0 && standing == still.held)
     use = StillUse::Copy;
-  else if (n > 0 && still.stable >= kStillAfterFrames && makeStillTarget())
-    // The same items have stood still for a while: likely to go on so (a camera that only
-    // pauses, as a ride's does, is not worth the copy).
+  else if (still.stable >= kStillAfterFrames && makeStillTarget())
+    // Nothing has moved for a while: likely to stay so (a camera that only pauses, as a
+    // ride's does while traffic passes, draws on as usual).
     use = StillUse::Keep;
-  still.lastStill = standing;
   if (use == StillUse::Keep) still.held = standing;
   if (use != StillUse::None) still.lastUsed = frame;
   return use;
@@ -177,30 +146,14 @@ bool GlRenderer::Impl::makeStillTarget() {
   screenFbo = GLuint(screen);
   while (gl::GetError() != GL_NO_ERROR) {
   }
-  // The depth copied back must be in the screen's own format.
-  GLint depthBits = 0, stencilBits = 0;
-  GLenum depthName = screen == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT, stencilName = screen == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
-  gl::GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthName, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-  gl::GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, stencilName, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
-  while (gl::GetError() != GL_NO_ERROR) {
-  }
-  still.stencil = stencilBits > 0;
-  GLenum depthFormat = still.stencil ? GL_DEPTH24_STENCIL8
-                       : depthBits == 16 ? GL_DEPTH_COMPONENT16
-                       : depthBits == 32 ? GL_DEPTH_COMPONENT32F
-                                         : GL_DEPTH_COMPONENT24;
+  // Colour only: the picture is of a finished frame, nothing is drawn against its depth.
   gl::GenFramebuffers(1, &still.fbo);
   gl::GenRenderbuffers(1, &still.color);
-  gl::GenRenderbuffers(1, &still.depth);
   gl::BindRenderbuffer(GL_RENDERBUFFER, still.color);
   gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  gl::BindRenderbuffer(GL_RENDERBUFFER, still.depth);
-  gl::RenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
   gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
   gl::BindFramebuffer(GL_FRAMEBUFFER, still.fbo);
   gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, still.color);
-  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, still.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, still.depth);
   GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
   gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo);
   if (status != GL_FRAMEBUFFER_COMPLETE || gl::GetError() != GL_NO_ERROR) {
@@ -214,34 +167,22 @@ bool GlRenderer::Impl::makeStillTarget() {
   return true;
 }
 
-bool GlRenderer::Impl::copyStill(bool depth) {
-  if (depth && still.noDepthCopy) return false;
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, still.fbo);
-  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo);
-  GLbitfield what = GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT | (still.stencil ? GL_STENCIL_BUFFER_BIT : 0) : 0);
-  gl::BlitFramebuffer(0, 0, still.w, still.h, 0, 0, still.w, still.h, what, GL_NEAREST);
-  GLenum err = gl::GetError();
-  if (err != GL_NO_ERROR && depth) {
-    // (A window's 32-bit depth has no match among GL ES's formats.) The colour alone still
-    // serves frames with nothing drawn over the picture.
-    still.noDepthCopy = true;
-    log::notice("the renderer cannot copy a still picture's depth back here; it is kept for frames with nothing drawn over it");
-  }
+bool GlRenderer::Impl::blitStill(bool toScreen) {
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, toScreen ? still.fbo : screenFbo);
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, toScreen ? screenFbo : still.fbo);
+  gl::BlitFramebuffer(0, 0, still.w, still.h, 0, 0, still.w, still.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo);
-  if (err == GL_NO_ERROR) return true;
-  if (!depth) {
-    log::notice("the renderer cannot copy a still picture back here; every frame is drawn whole");
-    freeStill();
-    still.broken = true;
-  }
+  if (gl::GetError() == GL_NO_ERROR) return true;
+  log::notice("the renderer cannot copy a still picture here; every frame is drawn whole");
+  freeStill();
+  still.broken = true;
   return false;
 }
 
 void GlRenderer::Impl::freeStill() {
   if (still.fbo) gl::DeleteFramebuffers(1, &still.fbo);
   if (still.color) gl::DeleteRenderbuffers(1, &still.color);
-  if (still.depth) gl::DeleteRenderbuffers(1, &still.depth);
-  still.fbo = still.color = still.depth = 0;
+  still.fbo = still.color = 0;
   still.w = still.h = 0;
   still.held = 0;
 }
