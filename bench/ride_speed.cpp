@@ -1,7 +1,15 @@
 // The simulation's speed against its goals, each figure as min / median / max of a few
 // repetitions measured side by side in one run:
 //   - the riding frame (game logic and physics, full traffic pool) without the autopilot's
-//     planning, against Bullet stepping the same bodies alone (goal: at most 2x);
+//     planning, against Bullet stepping the same bodies alone (goal: at most 2x). "The same
+//     bodies" moved as they moved: while the frames are timed, Bullet's pre-tick hook records
+//     what each step was handed (the pose of every object that is not static; for dynamic
+//     bodies also their speeds and the forces on them), and Bullet alone then steps the world
+//     once per recorded frame with those set before each step. So Bullet alone pays what it
+//     pays in the ride for the traffic moving (bounds, broadphase updates, new pairs as cars
+//     pass) and the replay adds only the setting of transforms. The older figure, Bullet stepping
+//     with every kinematic body standing still (no bounds change, no new pairs), is printed
+//     beneath for comparison; it made the game look dearer than it is;
 //   - the autopilot's planning as a share of its frame (goal: at most a third);
 //   - the headless game, `--headless --autopilot --seconds 600`, as a multiple of real time
 //     (goal: at least 250x), run as its own process.
@@ -65,7 +73,7 @@ int main(int argc, char** argv) {
   std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
   const std::string game = argValue(argc, argv, "--game", (self.parent_path() / "skarnorid").string());
 
-  std::vector<double> frameMs, bulletMs, withoutPlanning, planningShare, headless;
+  std::vector<double> frameMs, bulletMs, stillMs, withoutPlanning, withoutPlanningStill, planningShare, headless;
   {
     bench::RidingScene r("skarnorid-bench-ride-speed", false);
     for (int rep = 0; rep < reps; ++rep) {
@@ -73,11 +81,15 @@ int main(int argc, char** argv) {
       if (t.frames == 0 || t.bullet <= 0) continue;
       frameMs.push_back(t.frame * 1e3);
       bulletMs.push_back(t.bullet * 1e3);
+      stillMs.push_back(t.bulletStill * 1e3);
       withoutPlanning.push_back(t.withoutPlanning());
+      withoutPlanningStill.push_back(t.bulletStill > 0 ? (t.frame - t.planning) / t.bulletStill : 0);
       planningShare.push_back(t.planningShare());
       // One line per repetition, for tables that gather their own figures (bench/run).
-      std::printf("repetition %d: frame %.4f ms, planning %.4f ms, Bullet alone %.4f ms, without planning / Bullet %.3f, planning share %.3f\n",
-                  rep + 1, t.frame * 1e3, t.planning * 1e3, t.bullet * 1e3, t.withoutPlanning(), t.planningShare());
+      std::printf("repetition %d: frame %.4f ms, planning %.4f ms, Bullet alone %.4f ms, without planning / Bullet %.3f, "
+                  "planning share %.3f, Bullet alone with the traffic still %.4f ms (%.3fx), objects moved per step %.1f\n",
+                  rep + 1, t.frame * 1e3, t.planning * 1e3, t.bullet * 1e3, t.withoutPlanning(), t.planningShare(),
+                  t.bulletStill * 1e3, withoutPlanningStill.back(), t.movedPerStep);
     }
   }
 
@@ -101,9 +113,11 @@ int main(int argc, char** argv) {
 
   std::printf("%-52s %9s %9s %9s %-4s  %-14s %s\n", "figure", "min", "median", "max", "", "goal", "");
   row("riding frame, with the autopilot", frameMs, "ms", "", true);
-  row("Bullet stepping the same bodies alone", bulletMs, "ms", "", true);
+  row("Bullet stepping the same bodies alone, as they moved", bulletMs, "ms", "", true);
+  row("  the same with the traffic standing still", stillMs, "ms", "", true);
   row("riding frame without planning / Bullet alone", withoutPlanning, "x", "at most 2x",
       stats(withoutPlanning).median <= 2.0);
+  row("  against Bullet with the traffic standing still", withoutPlanningStill, "x", "", true);
   row("autopilot planning / its frame", planningShare, "", "at most 0.33",
       stats(planningShare).median <= 1.0 / 3.0);
   row("headless --autopilot --seconds 600 / real time", headless, "x", "at least 250x",

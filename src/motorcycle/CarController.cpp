@@ -320,6 +320,7 @@ void CarController::update() {
   hornHeld_ = horn;
 
   driveStep(dt);
+  gatherUnderWheels();
   WheelActions(wheelF);
   WheelActions(wheelR);
   limitMovements();
@@ -390,6 +391,34 @@ void CarController::ShiftGears() {
   }
 }
 
+bool CarController::wheelLook(const Wheel& wheel, Ray& ray, float& length) {
+  WheelCollider* wc = wheel.collider.get();
+  if (!wc || !wheel.transform.get()) return false;
+  Transform& ct = wc->transform();
+  ray = Ray{ct.transformPoint(wc->center), -ct.up()};
+  length = (wc->suspensionDistance + wc->radius) * transform().lossyScale().y;
+  return true;
+}
+
+void CarController::gatherUnderWheels() {
+  // One look at the broadphase for both wheels' rays.
+  Vec3 lo{kInfinity, kInfinity, kInfinity}, hi = -lo;
+  bool any = false;
+  for (const Wheel* w : {&wheelF, &wheelR}) {
+    Ray ray;
+    float len = 0;
+    if (!wheelLook(*w, ray, len)) continue;
+    any = true;
+    for (Vec3 q : {ray.origin, ray.origin + ray.direction * len}) {
+      lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+      hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    }
+  }
+  if (!any) return;
+  const Vec3 slack{0.01f, 0.01f, 0.01f};
+  Physics::gatherInBox(lo - slack, hi + slack, underWheels_, {}, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+}
+
 void CarController::WheelActions(Wheel& wheel) {
   WheelCollider* wc = wheel.collider.get();
   if (!wc) return;
@@ -398,12 +427,15 @@ void CarController::WheelActions(Wheel& wheel) {
 
   if (GameObject* visual = wheel.transform.get()) {
     Transform& ct = wc->transform();
-    Vec3 c = ct.transformPoint(wc->center);
+    Ray down;
+    float len = 0;
+    wheelLook(wheel, down, len);
+    Vec3 c = down.origin;
     Vec3 u = ct.up();
     float s = transform().lossyScale().y;
     float r = wc->radius, d = wc->suspensionDistance;
     Vec3 place = c - u * (s * d);
-    Physics::raycastAll(Ray{c, -u}, hits_, (d + r) * s, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+    Physics::raycastAll(underWheels_, down, hits_, len, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore, {});
     for (const RaycastHit& hit : hits_)
       if (!isOwn(hit.collider)) {
         place = hit.point + u * (s * r);

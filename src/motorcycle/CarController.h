@@ -107,6 +107,9 @@ class CarController : public Component, public RunMotorcycle {
   float CalcEngineRPM(int gearIndex) const;
   void ShiftGears();
   void WheelActions(Wheel& wheel);
+  // The ray a wheel looks down along to sit its visual on the ground; false without one.
+  bool wheelLook(const Wheel& wheel, Ray& ray, float& length);
+  void gatherUnderWheels();
   void limitMovements();
   void ColorRearLights(Color color, bool pEnabled);
   void setearValAnimacion(const std::string& Anim);
@@ -179,6 +182,7 @@ class CarController : public Component, public RunMotorcycle {
   int gearChanges_ = 0;
   bool started_ = false;
   std::vector<RaycastHit> hits_;
+  Physics::Nearby underWheels_;  // what the wheels' rays may meet, gathered once a frame
   std::vector<GameObject*> conductors_;  // reused: no allocation per frame
 };
 

@@ -40,6 +40,42 @@ const Wanted& cows() {
   static const Wanted w = [](const GameObject& o) { return o.tag == tags::kCow; };
   return w;
 }
+
+// A ray a vehicle looks along for cows and the rider; side: 0 ahead, 1 right-hand, -1 left-hand.
+struct Look {
+  Ray ray;
+  float len;
+  int side;
+};
+
+// Three rays ahead for cows and the rider, then slanting rays from the front: only cows
+// walking towards the vehicle's path count, those from the right (walking to -x) on the
+// right-hand rays, those from the left on the left. `zr` is the vehicle's rear.
+void cowLooks(Vec3 p, float zr, float L, float X, bool forward, Vec3 heading, Look (&looks)[7]) {
+  float zf = forward ? zr + L : zr - L;
+  Vec3 d{0, 0, forward ? 1.f : -1.f};
+  float R = IACarController::lookAhead(forward);
+  Vec3 h = heading;
+  h.y = 0;
+  h = h.normalized();
+  const Vec3 right = Vec3::right();
+  const Vec3 front{p.x, 0.5f, zf};
+  looks[0] = {{{p.x - 0.6f * X, 0.5f, zr}, d}, R, 0};
+  looks[1] = {{{p.x + 0.6f * X, 0.5f, zr}, d}, R, 0};
+  looks[2] = {{{p.x, 0.5f, zr}, d}, R + L, 0};
+  looks[3] = {{front, (h + right).normalized()}, 15.f, 1};
+  looks[4] = {{front, (h + right * 0.5f).normalized()}, 30.f, 1};
+  looks[5] = {{front, (h - right * 0.5f).normalized()}, 30.f, -1};
+  looks[6] = {{front, (h - right).normalized()}, 15.f, -1};
+}
+
+// Grows the box from `lo` to `hi` to hold the ray's whole length.
+void holdRay(Vec3& lo, Vec3& hi, const Ray& r, float len) {
+  for (Vec3 q : {r.origin, r.origin + r.direction * len}) {
+    lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+    hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+  }
+}
 }  // namespace
 
 std::string FieldCodec<IACarLight>::read(const json& j, IACarLight& v, LoadContext& ctx, Component& c) {
@@ -350,6 +386,7 @@ void IACarController::frameStep(float dt) {
       if (dx < lanes_.laneWidth() * 0.5f) setVelocity();
     }
     if (detectForwardCars()) {
+      nearFresh_ = false;
       // A crossing car seen ahead brakes hard once; oncoming traffic keeps the sighting.
       Ahead ahead = transversaldetect ? Ahead::crossing : Ahead::vehicle;
       if (transversaldetect && velocity > 0) transversaldetect = false;
@@ -393,8 +430,25 @@ bool IACarController::detectForwardCars() {
   bool found = false;
   // (Its own body, which the rays start in, is passed over untested.)
   const Physics::Wanted others = [self = &gameObject()](const GameObject& o) { return &o != self && carsAhead()(o); };
+  // One look at the broadphase for every ray of this frame's looking ahead: down at the rear,
+  // ahead along the lane, and those for cows and the rider (detectCows, next).
+  const float ahead = L + lookAhead(_forward);
+  const Ray down{{p.x, 4.f, zr}, {0, -1, 0}};
+  const Ray along{{p.x, 0.5f, zr}, {0, 0, dir}};
+  Vec3 lo = down.origin, hi = lo;
+  holdRay(lo, hi, down, 4.f);
+  holdRay(lo, hi, along, ahead);
+  Look looks[7];
+  cowLooks(p, zr, L, width(), _forward, transform().forward(), looks);
+  for (const Look& l : looks) holdRay(lo, hi, l.ray, l.len);
+  const Physics::Wanted aheadOrCows = [self = &gameObject()](const GameObject& o) {
+    return &o != self && (carsAhead()(o) || cowsOrRider()(o));
+  };
+  const Vec3 slack{0.01f, 0.01f, 0.01f};
+  nearFresh_ = true;
+  if (!Physics::gatherInBox(lo - slack, hi + slack, near_, aheadOrCows, kAllLayers, kSolidOnly)) return false;
   auto scan = [&](const Ray& ray, float len, int mask) {
-    Physics::raycastAll(ray, hits_, len, mask, kSolidOnly, others);
+    Physics::raycastAll(near_, ray, hits_, len, mask, kSolidOnly, others);
     for (const RaycastHit& h : hits_) {
       if (isSelf(h)) continue;
       GameObject* o = hitObject(h);
@@ -410,45 +464,29 @@ bool IACarController::detectForwardCars() {
       }
     }
   };
-  scan(Ray{{p.x, 4.f, zr}, {0, -1, 0}}, 4.f, m_mask);
-  scan(Ray{{p.x, 0.5f, zr}, {0, 0, dir}}, L + lookAhead(_forward), kAllLayers);
+  scan(down, 4.f, m_mask);
+  scan(along, ahead, kAllLayers);
   return found;
 }
 
 bool IACarController::detectCows() {
   Vec3 p = transform().position();
-  float L = length(), X = width();
+  float L = length();
   float zr = _forward ? p.z - L * 0.5f : p.z + L * 0.5f;
-  float zf = _forward ? zr + L : zr - L;
-  Vec3 d{0, 0, _forward ? 1.f : -1.f};
-  float R = lookAhead(_forward);
-  // Three rays ahead for cows and the rider, then slanting rays from the front: only cows
-  // walking towards the vehicle's path count, those from the right (walking to -x) on the
-  // right-hand rays, those from the left on the left.
-  Vec3 h = transform().forward();
-  h.y = 0;
-  h = h.normalized();
-  const Vec3 right = Vec3::right();
-  struct Look { Ray ray; float len; int side; };  // side: 0 ahead, 1 right-hand, -1 left-hand
-  const Vec3 front{p.x, 0.5f, zf};
-  const Look looks[7] = {{{{p.x - 0.6f * X, 0.5f, zr}, d}, R, 0},
-                         {{{p.x + 0.6f * X, 0.5f, zr}, d}, R, 0},
-                         {{{p.x, 0.5f, zr}, d}, R + L, 0},
-                         {{front, (h + right).normalized()}, 15.f, 1},
-                         {{front, (h + right * 0.5f).normalized()}, 30.f, 1},
-                         {{front, (h - right * 0.5f).normalized()}, 30.f, -1},
-                         {{front, (h - right).normalized()}, 15.f, -1}};
-  // Mostly no cow and no rider is anywhere near: one look at what is around the rays first.
-  Vec3 lo = looks[0].ray.origin, hi = lo;
-  for (const Look& l : looks)
-    for (Vec3 q : {l.ray.origin, l.ray.origin + l.ray.direction * l.len}) {
-      lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
-      hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
-    }
-  const Vec3 slack{0.01f, 0.01f, 0.01f};
-  if (!Physics::mayHitInBox(lo - slack, hi + slack, cowsOrRider(), kAllLayers, kSolidOnly)) return false;
+  Look looks[7];
+  cowLooks(p, zr, L, width(), _forward, transform().forward(), looks);
+  // Mostly no cow and no rider is anywhere near: the gathering made for looking ahead holds
+  // whatever these rays could meet (or, alone, one look at what is around them).
+  if (!nearFresh_) {
+    Vec3 lo = looks[0].ray.origin, hi = lo;
+    for (const Look& l : looks) holdRay(lo, hi, l.ray, l.len);
+    const Vec3 slack{0.01f, 0.01f, 0.01f};
+    Physics::gatherInBox(lo - slack, hi + slack, near_, cowsOrRider(), kAllLayers, kSolidOnly);
+  }
+  nearFresh_ = false;
+  if (near_.empty()) return false;
   for (const Look& l : looks) {
-    Physics::raycastAll(l.ray, hits_, l.len, kAllLayers, kSolidOnly, l.side == 0 ? cowsOrRider() : cows());
+    Physics::raycastAll(near_, l.ray, hits_, l.len, kAllLayers, kSolidOnly, l.side == 0 ? cowsOrRider() : cows());
     for (const RaycastHit& hit : hits_) {
       if (isSelf(hit)) continue;
       GameObject* o = hitObject(hit);

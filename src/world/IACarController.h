@@ -155,6 +155,8 @@ class IACarController : public Component, public TrafficVehicle {
   Vec3 bodyFreezePos_, bodyFreezeRot_;
   Handle<Rigidbody> addedBody_;
   std::vector<RaycastHit> hits_;
+  Physics::Nearby near_;    // what the looks ahead may meet, gathered once for their rays
+  bool nearFresh_ = false;  // gathered by detectForwardCars just now, for detectCows
   Handle<AudioSource> engineSound_;
 };
 

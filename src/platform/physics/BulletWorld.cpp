@@ -779,7 +779,9 @@ void BulletWorld::setObjectPose(ColliderRec& r, const btTransform& t) {
   btCollisionObject& o = *r.object;
   o.setWorldTransform(t);
   o.setInterpolationWorldTransform(t);
-  if (r.inWorld) world_->updateSingleAabb(&o);
+  // Bullet refreshes the bounds of every active object when it steps, before anything reads
+  // them; only a sleeping one (a static moved by code) needs it done here.
+  if (r.inWorld && !o.isActive()) world_->updateSingleAabb(&o);
 }
 
 void BulletWorld::syncBodies(float dt) {

@@ -199,6 +199,11 @@ class BulletWorld {
                     std::vector<RaycastHit>& out);
   int overlapSphere(Vec3 center, float radius, const QueryFilter& f, std::vector<Collider*>& out);
   bool mayHitInBox(Vec3 min, Vec3 max, const QueryFilter& f, const std::function<bool(const GameObject&)>& wanted);
+  // The objects whose broadphase bounds meet the box and that `f` lets through (its wanted
+  // test included), as btCollisionObject pointers; then rayAll among those alone.
+  void gatherInBox(Vec3 min, Vec3 max, const QueryFilter& f, std::vector<const void*>& out);
+  int rayAllAmong(const std::vector<const void*>& objects, Vec3 from, Vec3 dir, float maxDistance,
+                  const QueryFilter& f, std::vector<RaycastHit>& out);
   bool colliderRaycast(const Collider& c, const Ray& ray, float maxDistance, RaycastHit& hit);
   bool triggersFor(QueryTriggerInteraction q) const;
 

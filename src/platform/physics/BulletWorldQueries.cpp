@@ -3,6 +3,8 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include "platform/physics/BulletWorld.h"
 
@@ -300,6 +302,54 @@ bool BulletWorld::mayHitInBox(Vec3 min, Vec3 max, const QueryFilter& f,
   } tester(f, wanted);
   world_->getBroadphase()->aabbTest(bt(min), bt(max), tester);
   return tester.found;
+}
+
+void BulletWorld::gatherInBox(Vec3 min, Vec3 max, const QueryFilter& f, std::vector<const void*>& out) {
+  struct Gatherer : btBroadphaseAabbCallback {
+    const QueryFilter& filter;
+    std::vector<const void*>& out;
+    Gatherer(const QueryFilter& f, std::vector<const void*>& o) : filter(f), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o && objectPasses(o, filter)) out.push_back(o);
+      return true;
+    }
+  } gatherer(f, out);
+  world_->getBroadphase()->aabbTest(bt(min), bt(max), gatherer);
+}
+
+int BulletWorld::rayAllAmong(const std::vector<const void*>& objects, Vec3 from, Vec3 dir, float maxDistance,
+                             const QueryFilter& f, std::vector<RaycastHit>& out) {
+  out.clear();
+  float len = reach(maxDistance);
+  RayCollector cb(*this, f, from, dir, len, &out);
+  btVector3 a = bt(from), b = bt(from + dir * len);
+  btTransform ta(btQuaternion::getIdentity(), a), tb(btQuaternion::getIdentity(), b);
+  // The broadphase's own test of a ray against an object's tree leaf (btCollisionWorld::rayTest
+  // and btDbvt::rayTestInternal, figure for figure), so that exactly the objects a plain cast
+  // would test are tested. (A body's shape can lie past its tight bounds after a step, inside
+  // the leaf's looser ones.)
+  btVector3 rayDir = b - a;
+  rayDir.normalize();
+  btVector3 inverse;
+  unsigned signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
+    signs[i] = inverse[i] < btScalar(0);
+  }
+  const btScalar lambdaMax = rayDir.dot(b - a);
+  for (const void* p : objects) {
+    auto* o = static_cast<const btCollisionObject*>(p);
+    auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf || !objectPasses(o, f)) continue;
+    const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    btScalar tmin = 1;
+    if (!btRayAabb2(a, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+    btCollisionWorld::rayTestSingle(ta, tb, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                    o->getWorldTransform(), cb);
+  }
+  sortHits(out, 0);
+  return int(out.size());
 }
 
 bool BulletWorld::colliderRaycast(const Collider& c, const Ray& ray, float maxDistance, RaycastHit& hit) {

@@ -132,6 +132,29 @@ bool Physics::mayHitInBox(Vec3 min, Vec3 max, const Wanted& wanted, int layerMas
   return w->mayHitInBox(min, max, filterOf(*w, layerMask, triggers), wanted);
 }
 
+bool Physics::gatherInBox(Vec3 min, Vec3 max, Nearby& out, const Wanted& wanted, int layerMask,
+                          QueryTriggerInteraction triggers) {
+  out.objects_.clear();
+  BulletWorld* w = currentWorld();
+  if (!w) return false;
+  w->sync();
+  BulletWorld::QueryFilter f = filterOf(*w, layerMask, triggers);
+  f.wanted = wanted ? &wanted : nullptr;
+  w->gatherInBox(min, max, f, out.objects_);
+  return !out.objects_.empty();
+}
+
+int Physics::raycastAll(const Nearby& among, const Ray& ray, std::vector<RaycastHit>& out, float maxDistance,
+                        int layerMask, QueryTriggerInteraction triggers, const Wanted& wanted) {
+  out.clear();
+  BulletWorld* w = currentWorld();
+  if (!w || among.empty() || ray.direction.sqrLength() == 0 || !(maxDistance > 0)) return 0;
+  // No sync: the gathering was made on the world as it stands.
+  BulletWorld::QueryFilter f = filterOf(*w, layerMask, triggers);
+  f.wanted = wanted ? &wanted : nullptr;
+  return w->rayAllAmong(among.objects_, ray.origin, unit(ray.direction), maxDistance, f, out);
+}
+
 int Physics::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, int layerMask,
                            QueryTriggerInteraction triggers) {
   out.clear();

@@ -107,6 +107,29 @@ class Physics {
                           int layerMask = kAllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+  // What lies about a box, gathered in one look at the broadphase for several rays that stay
+  // inside it: the objects whose bounds meet the box, that the layers and triggers let through
+  // and that `wanted` accepts. A ray cast among them tests only those, and finds what the same
+  // raycastAll would, as long as it stays inside the box and its filters are no looser than
+  // the gathering's. An empty `wanted` takes every object. Use it at once: it holds until the
+  // world next changes.
+  class Nearby {
+   public:
+    Nearby() { objects_.reserve(16); }
+    bool empty() const { return objects_.empty(); }
+    int size() const { return int(objects_.size()); }
+
+   private:
+    friend class Physics;
+    std::vector<const void*> objects_;  // the physics back end's objects
+  };
+  // Clears `out` and gathers into it (no allocation once it has grown); false when it found none.
+  static bool gatherInBox(Vec3 min, Vec3 max, Nearby& out, const Wanted& wanted, int layerMask = kAllLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // raycastAll among the gathered objects only.
+  static int raycastAll(const Nearby& among, const Ray& ray, std::vector<RaycastHit>& out, float maxDistance,
+                        int layerMask, QueryTriggerInteraction triggers, const Wanted& wanted);
+
   // The collision matrix of the current world (starts from content/physics.json).
   static void ignoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool getIgnoreLayerCollision(int layer1, int layer2);

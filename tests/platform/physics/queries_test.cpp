@@ -285,5 +285,75 @@ TEST_F(Queries, MayHitInBoxAnswersForTheObjectAHitWouldReport) {
   EXPECT_EQ(names(hits), (std::vector<std::string>{"Around", "Wall"}));
 }
 
+
+TEST_F(Queries, RaysAmongAGatheringFindWhatPlainRaysFind) {
+  // Beside the row of boxes: a kinematic car moved this step, and a body gliding sideways and
+  // pushed during the step, so that its shape now lies 0.04 past the tight bounds Bullet gave
+  // it before the push, though inside the looser leaf of its broadphase tree.
+  Rigidbody* car = body("Car", {3, 0, 8}, {1, 1, 2}, true);
+  Rigidbody* shoved = body("Shoved", {-3, 0, 12});
+  shoved->useGravity = false;
+  shoved->drag = 0;
+  shoved->setVelocity({5, 0, 0});
+  steps(3);
+  car->movePosition({3, 0, 9});
+  const float x0 = shoved->transform().position().x;
+  shoved->addForce({100 * shoved->mass, 0, 0});  // 0.04 further than its speed alone takes it
+  steps(1);
+  const float sliver = x0 + 0.5f + 5 * kStep + 0.03f;  // inside the shape, outside the tight bounds
+  ASSERT_GT(shoved->transform().position().x + 0.5f, sliver);
+  auto any = std::function<bool(const GameObject&)>([](const GameObject&) { return true; });
+  auto notSolid = std::function<bool(const GameObject&)>([](const GameObject& o) { return o.name != "Solid"; });
+  Physics::Nearby near;
+  ASSERT_TRUE(Physics::gatherInBox({-5, -2, -1}, {5, 2, 25}, near, any, kAllLayers, QueryTriggerInteraction::Collide));
+  struct Case {
+    const char* what;
+    Ray ray;
+    float length;
+    int mask;
+    QueryTriggerInteraction triggers;
+    const std::function<bool(const GameObject&)>* wanted;
+  };
+  const Case cases[] = {
+      {"along the row", {{0, 0, 0}, Vec3::forward()}, 24.f, kAllLayers, QueryTriggerInteraction::Collide, &any},
+      {"default layers, no triggers", {{0, 0, 0}, Vec3::forward()}, 24.f, kDefaultRaycastLayers,
+       QueryTriggerInteraction::Ignore, &any},
+      {"from inside the solid", {{0, 0, 5}, Vec3::forward()}, 19.f, kAllLayers, QueryTriggerInteraction::Collide, &any},
+      {"wanted ones only", {{0, 0, 0}, Vec3::forward()}, 24.f, kAllLayers, QueryTriggerInteraction::Collide, &notSolid},
+      {"across the moved car", {{4.5f, 0, 9}, {-1, 0, 0}}, 9.f, kAllLayers, QueryTriggerInteraction::Collide, &any},
+      {"where the car was", {{4.5f, 0, 7.2f}, {-1, 0, 0}}, 9.f, kAllLayers, QueryTriggerInteraction::Collide, &any},
+      {"along the shoved body's path", {{-4.9f, 0, 12}, Vec3::right()}, 9.f, kAllLayers,
+       QueryTriggerInteraction::Collide, &any},
+      {"through the shoved body's leading sliver", {{sliver, 0, 10}, Vec3::forward()}, 4.f, kAllLayers,
+       QueryTriggerInteraction::Collide, &any},
+      {"slanting through all", {{-4, 0, 0}, Vec3{0.35f, 0, 1}.normalized()}, 24.f, kAllLayers,
+       QueryTriggerInteraction::Collide, &any},
+  };
+  std::vector<RaycastHit> plain;
+  for (const Case& c : cases) {
+    Physics::raycastAll(c.ray, plain, c.length, c.mask, c.triggers, *c.wanted);
+    Physics::raycastAll(near, c.ray, hits, c.length, c.mask, c.triggers, *c.wanted);
+    EXPECT_EQ(names(hits), names(plain)) << c.what;
+    if (c.ray.origin.x == sliver) {
+      EXPECT_EQ(names(plain), (std::vector<std::string>{"Shoved"}));
+    }
+    for (size_t i = 0; i < std::min(hits.size(), plain.size()); ++i)
+      EXPECT_EQ(hits[i].distance, plain[i].distance) << c.what << " " << i;
+  }
+  EXPECT_FALSE(names(hits).empty());
+  // Nothing wanted in the box: an empty gathering, and rays among it meet nothing.
+  auto nobody = std::function<bool(const GameObject&)>([](const GameObject& o) { return o.name == "Nobody"; });
+  EXPECT_FALSE(Physics::gatherInBox({-5, -2, -1}, {5, 2, 25}, near, nobody));
+  EXPECT_TRUE(near.empty());
+  EXPECT_EQ(Physics::raycastAll(near, Ray{{0, 0, 0}, Vec3::forward()}, hits, 24.f, kAllLayers,
+                                QueryTriggerInteraction::Collide, any),
+            0);
+  // Triggers left out of the gathering stay out of the rays, even if those would take them.
+  ASSERT_TRUE(Physics::gatherInBox({-1, -1, 0}, {1, 1, 11}, near, any, kAllLayers, QueryTriggerInteraction::Ignore));
+  Physics::raycastAll(near, Ray{{0, 0, 0}, Vec3::forward()}, hits, 11.f, kAllLayers, QueryTriggerInteraction::Collide,
+                      any);
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"Solid"}));
+}
+
 }  // namespace
 }  // namespace sk::test
