@@ -171,10 +171,12 @@ void GlRenderer::render(Engine& e) {
     d.setDepthWrite(true);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  // A camera before the last one that clears nothing has its depth drawn against.
+  size_t depthRead = 0;
+  for (size_t i = 0; i < cameras.size(); ++i)
+    if (cameras[i]->clear() == ClearFlags::Nothing) depthRead = i;
   for (size_t i = 0; i < cameras.size(); ++i) {
-    // A later camera that clears nothing draws against this one's depth.
-    d.depthReadLater = false;
-    for (size_t j = i + 1; j < cameras.size(); ++j) d.depthReadLater |= cameras[j]->clear() == ClearFlags::Nothing;
+    d.depthReadLater = i < depthRead;
     d.drawCamera(*cameras[i], items);
   }
   // Variants earlier runs drew, built now, a few a frame, rather than when first needed; from

@@ -462,6 +462,7 @@ struct GlRenderer::Impl {
     GLuint fbo = 0, color = 0;
     int w = 0, h = 0;
     const Camera* camera = nullptr;
+    uint64_t view = 0;       // the camera's view, lights and look last frame
     uint64_t lastStill = 0;  // what the camera drew last frame
     uint64_t held = 0;       // what the kept picture shows (0: nothing)
     int stable = 0;          // frames it has drawn the same

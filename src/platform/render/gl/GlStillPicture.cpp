@@ -81,7 +81,7 @@ GlRenderer::Impl::StillUse GlRenderer::Impl::stillUse(Camera& cam, FrameItems& i
   still.claimed = frame;
   if (still.camera != &cam) {
     still.camera = &cam;
-    still.lastStill = still.held = 0;
+    still.view = still.lastStill = still.held = 0;
   }
   // A batch rebuilt or a texture replaced this frame may have changed what the picture shows
   // under the same names.
@@ -117,6 +117,13 @@ GlRenderer::Impl::StillUse GlRenderer::Impl::stillUse(Camera& cam, FrameItems& i
     v.add(l.color);
     v.add(std::array<float, 2>{l.range, l.halfAngle});
     v.add(l.mask);
+  }
+  if (v.h != still.view) {
+    // Moving: nothing can be kept, and the items are not worth a look.
+    still.view = v.h;
+    still.lastStill = 0;
+    still.stable = 0;
+    return StillUse::None;
   }
   // Everything the camera draws, in any order.
   uint64_t standing = v.h;
